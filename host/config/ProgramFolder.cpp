@@ -1,0 +1,107 @@
+#include "ProgramFolder.h"
+
+#include "util/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+static void initConfigResources() { Q_INIT_RESOURCE(config); }
+
+QString ProgramFolder::root_;
+
+QString ProgramFolder::choose(const QString& homeOption) {
+    if (!homeOption.isEmpty())
+        return QDir(homeOption).absolutePath();
+    const QString env = qEnvironmentVariable("QUORLITH_HOME");
+    if (!env.isEmpty())
+        return QDir(env).absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void ProgramFolder::setRoot(const QString& folder) {
+    root_ = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+QString ProgramFolder::root() { return root_; }
+
+const QStringList& ProgramFolder::standardFolders() {
+    static const QStringList folders{QStringLiteral("sys"), QStringLiteral("log"), QStringLiteral("Scan"),
+                                     QStringLiteral("DownLoadTmp")};
+    return folders;
+}
+
+QString ProgramFolder::defaultOptionsText() {
+    initConfigResources();
+    QFile f(QStringLiteral(":/quorlith/options.ini"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+bool ProgramFolder::prepare(QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (root_.isEmpty())
+        return fail(QStringLiteral("no program folder chosen"));
+    QDir dir(root_);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot create the program folder %1").arg(root_));
+    for (const QString& sub : standardFolders()) {
+        if (!QFileInfo(resolve(sub)).isDir() && !dir.mkpath(sub))
+            return fail(QStringLiteral("cannot create %1 in %2").arg(sub, root_));
+    }
+    const QString options = resolve(QStringLiteral("sys\\options.ini"));
+    if (!QFileInfo::exists(options)) {
+        QByteArray bytes;
+        QString why;
+        if (!Gbk::encode(defaultOptionsText(), bytes, &why))
+            return fail(QStringLiteral("default options.ini: %1").arg(why));
+        QFile f(options);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return fail(QStringLiteral("cannot write %1").arg(options));
+    }
+    return true;
+}
+
+QString ProgramFolder::resolve(const QString& systemPath) {
+    QString p = systemPath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(p))
+        return QDir::cleanPath(p);
+
+    QString current = root_;
+    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    bool first = true;
+    for (const QString& part : parts) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String(".."))
+            return {};
+        QString name = part;
+        if (first) {
+            for (const QString& std : standardFolders()) {
+                if (part.compare(std, Qt::CaseInsensitive) == 0)
+                    name = std;
+            }
+        }
+        first = false;
+        const QDir dir(current);
+        if (!dir.exists(name)) {
+            // Take the spelling of an existing entry that differs only in case.
+            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            for (const QString& entry : entries) {
+                if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                    name = entry;
+                    break;
+                }
+            }
+        }
+        current += QLatin1Char('/') + name;
+    }
+    return current;
+}

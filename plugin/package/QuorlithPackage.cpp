@@ -1,0 +1,7 @@
+#include "QuorlithPackage.h"
+
+namespace QuorlithPackage {
+
+QString name() { return QStringLiteral("Quorlith"); }
+
+} // namespace QuorlithPackage
