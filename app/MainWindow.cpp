@@ -12,7 +12,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui_->actExit, &QAction::triggered, this, &QWidget::close);
 }
 
-MainWindow::~MainWindow() { delete ui_; }
+MainWindow::~MainWindow() {
+    delete ui_;
+}
 
 QMenu* MainWindow::menu(Area area) const {
     switch (area) {
@@ -32,6 +34,10 @@ QMenu* MainWindow::menu(Area area) const {
     return nullptr;
 }
 
-void MainWindow::setEnterpriseName(const QString& name) { enterprise_->setText(name); }
+void MainWindow::setEnterpriseName(const QString& name) {
+    enterprise_->setText(name);
+}
 
-QString MainWindow::enterpriseName() const { return enterprise_->text(); }
+QString MainWindow::enterpriseName() const {
+    return enterprise_->text();
+}

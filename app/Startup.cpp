@@ -41,4 +41,6 @@ bool Startup::prepareFolder(const Options& options, QString* error) {
     return ProgramFolder::prepare(error);
 }
 
-std::unique_ptr<MainWindow> Startup::createShell() { return std::make_unique<MainWindow>(); }
+std::unique_ptr<MainWindow> Startup::createShell() {
+    return std::make_unique<MainWindow>();
+}

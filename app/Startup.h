@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class MainWindow;
@@ -11,10 +10,10 @@ class MainWindow;
 class Startup {
 public:
     struct Options {
-        QString home;        // --home DIR
-        bool quit = false;   // --help or --version answered; nothing more to do
+        QString home;      // --home DIR
+        bool quit = false; // --help or --version answered; nothing more to do
         int exitCode = 0;
-        QString message;     // text for standard output (help, version) or the error
+        QString message; // text for standard output (help, version) or the error
     };
 
     // Parses the command line (arguments as given to the application, program name first).

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-static void initConfigResources() { Q_INIT_RESOURCE(config); }
+static void initConfigResources() {
+    Q_INIT_RESOURCE(config);
+}
 
 QString ProgramFolder::root_;
 
@@ -24,7 +26,9 @@ void ProgramFolder::setRoot(const QString& folder) {
     root_ = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
 }
 
-QString ProgramFolder::root() { return root_; }
+QString ProgramFolder::root() {
+    return root_;
+}
 
 const QStringList& ProgramFolder::standardFolders() {
     static const QStringList folders{QStringLiteral("sys"), QStringLiteral("log"), QStringLiteral("Scan"),

@@ -32,11 +32,14 @@ QMessageBox::Icon toQt(UserInteraction::Icon icon) {
 
 } // namespace
 
-int QtUserInteraction::RunModal(QDialog& form) { return form.exec(); }
+int QtUserInteraction::RunModal(QDialog& form) {
+    return form.exec();
+}
 
 bool QtUserInteraction::ShowDlg(const QString& title, const QString& text, const QString& kind) {
     if (kind == QStringLiteral("选择")) {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, activeParent());
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                        activeParent());
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
         box.setDefaultButton(QMessageBox::Yes);
@@ -83,10 +86,12 @@ void QtUserInteraction::ShowMessage(const QString& text) {
     box.exec();
 }
 
-QString QtUserInteraction::GetOpenFileName(const QString& caption, const QString& dir, const QString& filter) {
+QString QtUserInteraction::GetOpenFileName(const QString& caption, const QString& dir,
+                                           const QString& filter) {
     return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
 }
 
-QString QtUserInteraction::GetSaveFileName(const QString& caption, const QString& dir, const QString& filter) {
+QString QtUserInteraction::GetSaveFileName(const QString& caption, const QString& dir,
+                                           const QString& filter) {
     return QFileDialog::getSaveFileName(activeParent(), caption, dir, filter);
 }

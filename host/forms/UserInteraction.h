@@ -48,4 +48,6 @@ public:
 };
 
 // Shorthand for UserInteraction::instance().
-inline UserInteraction& userInteraction() { return UserInteraction::instance(); }
+inline UserInteraction& userInteraction() {
+    return UserInteraction::instance();
+}

@@ -1,7 +1,6 @@
 #include "Gbk.h"
 
 #include <QList>
-
 #include <cerrno>
 #include <iconv.h>
 
@@ -70,11 +69,10 @@ bool decode(const QByteArray& bytes, QString& out, QString* error) {
     if (at >= 0) {
         if (error) {
             const auto byte = static_cast<unsigned char>(bytes.at(at));
-            *error = err == EINVAL
-                         ? QStringLiteral("truncated GBK character at byte offset %1").arg(at)
-                         : QStringLiteral("byte 0x%1 at offset %2 is not valid GBK")
-                               .arg(byte, 2, 16, QLatin1Char('0'))
-                               .arg(at);
+            *error = err == EINVAL ? QStringLiteral("truncated GBK character at byte offset %1").arg(at)
+                                   : QStringLiteral("byte 0x%1 at offset %2 is not valid GBK")
+                                         .arg(byte, 2, 16, QLatin1Char('0'))
+                                         .arg(at);
         }
         return false;
     }

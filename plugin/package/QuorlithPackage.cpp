@@ -2,6 +2,8 @@
 
 namespace QuorlithPackage {
 
-QString name() { return QStringLiteral("Quorlith"); }
+QString name() {
+    return QStringLiteral("Quorlith");
+}
 
 } // namespace QuorlithPackage

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,17 +30,17 @@ TEST(ProgramFolder, ResolvesSystemSpellings) {
     };
     const Case cases[] = {
         {"sys\\options.ini", root + "/sys/options.ini"},
-        {".\\sys\\Options.ini", root + "/sys/options.ini"},   // existing file found ignoring case
+        {".\\sys\\Options.ini", root + "/sys/options.ini"}, // existing file found ignoring case
         {"Sys\\ReceiveApply.xml", root + "/sys/ReceiveApply.xml"},
         {"SYS\\receiveapply.XML", root + "/sys/ReceiveApply.xml"},
         {"log\\ExceptionLog.err", root + "/log/ExceptionLog.err"},
         {"LOG\\ExceptionLog.err", root + "/log/ExceptionLog.err"},
         {"scan\\page1.jpg", root + "/Scan/page1.jpg"},
         {"downloadtmp\\a.dwg", root + "/DownLoadTmp/a.dwg"},
-        {"sys/new file.fmt", root + "/sys/new file.fmt"},       // new file keeps its spelling
+        {"sys/new file.fmt", root + "/sys/new file.fmt"}, // new file keeps its spelling
         {"./sys//nopic.jpg", root + "/sys/nopic.jpg"},
         {"", root},
-        {"..\\etc\\passwd", QString()},                          // never leaves the program folder
+        {"..\\etc\\passwd", QString()}, // never leaves the program folder
         {"sys\\..\\..\\x", QString()},
         {"/tmp/absolute.txt", "/tmp/absolute.txt"},
     };
@@ -68,8 +67,9 @@ TEST(ProgramFolder, FirstRunCreatesFoldersAndGbkOptions) {
     QString error;
     ASSERT_TRUE(Gbk::decode(bytes, text, &error)) << error.toStdString();
     EXPECT_NE(bytes, text.toUtf8()); // really GBK, not UTF-8
-    for (const char* section : {"[企业类型]", "[货币类型]", "[单位性质]", "[资质等级]", "[金额单位]", "[房屋用途]",
-                                "[房屋性质]", "[限制条件]", "[合同限制输入字段]", "[合同字段长度限制]", "[合同页次]"})
+    for (const char* section :
+         {"[企业类型]", "[货币类型]", "[单位性质]", "[资质等级]", "[金额单位]", "[房屋用途]", "[房屋性质]",
+          "[限制条件]", "[合同限制输入字段]", "[合同字段长度限制]", "[合同页次]"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(section))) << section;
 }
 

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -81,7 +80,8 @@ TEST(ScriptedUser, RunsNestedFormsInOrder) {
     outer.setObjectName("frmOuter");
     QDialog inner;
     inner.setObjectName("frmInner");
-    host.user().expectForm("frmOuter", [&inner](QDialog&) { return userInteraction().RunModal(inner) == 4 ? 1 : 2; });
+    host.user().expectForm("frmOuter",
+                           [&inner](QDialog&) { return userInteraction().RunModal(inner) == 4 ? 1 : 2; });
     host.user().expectForm("frmInner", [](QDialog& f) {
         f.done(4);
         return 1;
@@ -93,8 +93,9 @@ TEST(ScriptedUser, RunsNestedFormsInOrder) {
 TEST(ScriptedUser, RecordsMessageKinds) {
     TestHost host;
     EXPECT_TRUE(userInteraction().ShowDlg("提示", "恭喜您,保存成功！", "提示"));
-    EXPECT_EQ(userInteraction().MessageBox("用户账号无效，无法登录。", "登录", UserInteraction::Icon::Information),
-              UserInteraction::IdOk);
+    EXPECT_EQ(
+        userInteraction().MessageBox("用户账号无效，无法登录。", "登录", UserInteraction::Icon::Information),
+        UserInteraction::IdOk);
     host.user().answer(false);
     EXPECT_EQ(userInteraction().MessageBox("删除吗？", "删除", UserInteraction::Icon::Question,
                                            UserInteraction::Buttons::YesNo),

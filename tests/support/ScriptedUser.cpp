@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-
 #include <gtest/gtest.h>
 
 ScriptedUser::~ScriptedUser() {
@@ -14,15 +13,21 @@ ScriptedUser::~ScriptedUser() {
         ADD_FAILURE() << files_.size() << " queued file name(s) never asked for";
 }
 
-void ScriptedUser::answer(bool yes) { answers_.push_back(yes); }
+void ScriptedUser::answer(bool yes) {
+    answers_.push_back(yes);
+}
 
 void ScriptedUser::expectForm(const QString& objectName, FormDriver driver) {
     forms_.push_back({objectName, std::move(driver)});
 }
 
-void ScriptedUser::expectFile(const QString& path) { files_.push_back(path); }
+void ScriptedUser::expectFile(const QString& path) {
+    files_.push_back(path);
+}
 
-ScriptedUser::Message ScriptedUser::lastMessage() const { return messages_.empty() ? Message{} : messages_.back(); }
+ScriptedUser::Message ScriptedUser::lastMessage() const {
+    return messages_.empty() ? Message{} : messages_.back();
+}
 
 bool ScriptedUser::sawText(const QString& text) const {
     for (const Message& m : messages_) {
@@ -91,7 +96,9 @@ int ScriptedUser::MessageBox(const QString& text, const QString& title, Icon ico
     return IdOk;
 }
 
-void ScriptedUser::ShowMessage(const QString& text) { messages_.push_back({QString(), text, "message", false}); }
+void ScriptedUser::ShowMessage(const QString& text) {
+    messages_.push_back({QString(), text, "message", false});
+}
 
 QString ScriptedUser::takeFile(const QString& caption) {
     if (files_.empty()) {

@@ -3,7 +3,6 @@
 #include "forms/UserInteraction.h"
 
 #include <QString>
-
 #include <deque>
 #include <functional>
 #include <vector>

@@ -17,4 +17,6 @@ TestHost::~TestHost() {
     ProgramFolder::setRoot(previousRoot_);
 }
 
-QString TestHost::path(const QString& systemPath) const { return ProgramFolder::resolve(systemPath); }
+QString TestHost::path(const QString& systemPath) const {
+    return ProgramFolder::resolve(systemPath);
+}

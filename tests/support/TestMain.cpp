@@ -1,7 +1,6 @@
 // main() of every test executable: a headless QApplication around GoogleTest.
 
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

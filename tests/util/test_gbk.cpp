@@ -20,8 +20,8 @@ TEST(Gbk, RejectsBytesThatAreNotGbk) {
         const char* why;
     };
     const Case cases[] = {
-        {QByteArray("ab\xFF", 3), "0xff"},          // 0xFF never starts a character
-        {QByteArray("\xD0", 1), "truncated"},       // lead byte without its trail byte
+        {QByteArray("ab\xFF", 3), "0xff"},         // 0xFF never starts a character
+        {QByteArray("\xD0", 1), "truncated"},      // lead byte without its trail byte
         {QByteArray("x\x81\x20y", 4), "offset 1"}, // invalid trail byte
     };
     for (const Case& c : cases) {

@@ -3,7 +3,6 @@
 #include "util/LocalLog.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 TEST(LocalLog, AppendsGbkLinesWithCrLf) {
