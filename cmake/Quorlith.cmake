@@ -1,11 +1,17 @@
 # Helpers shared by the folders of the build.
 
-# Adds every CMakeLists.txt-carrying subfolder named in ARGN, in order, when it exists, so that a
-# folder can be added by creating it.
-function(quorlith_add_subfolders)
+# quorlith_collect_folders(TARGET folder...)
+# For each folder that exists: a folder with a CMakeLists.txt of its own is added with
+# add_subdirectory; any other folder gives its sources (.h .cpp .ui .qrc) to TARGET. A new file in
+# a folder therefore needs no change to the build files.
+function(quorlith_collect_folders target)
     foreach(sub IN LISTS ARGN)
-        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt")
+        set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
+        if(EXISTS "${dir}/CMakeLists.txt")
             add_subdirectory(${sub})
+        elseif(IS_DIRECTORY "${dir}")
+            file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp" "${dir}/*.ui" "${dir}/*.qrc")
+            target_sources(${target} PRIVATE ${sources})
         endif()
     endforeach()
 endfunction()
@@ -21,6 +27,25 @@ function(quorlith_add_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORLITH_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                    TIMEOUT 300)
+endfunction()
+
+# quorlith_test_folders(folder...)
+# For each folder that exists: its own CMakeLists.txt when it has one, else one test executable
+# test_<folder> from every test_*.cpp in it (plus any other .h/.cpp/.ui/.qrc there), linked with the
+# plug-in and the host.
+function(quorlith_test_folders)
+    foreach(sub IN LISTS ARGN)
+        set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
+        if(EXISTS "${dir}/CMakeLists.txt")
+            add_subdirectory(${sub})
+        elseif(IS_DIRECTORY "${dir}")
+            file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp" "${dir}/*.ui" "${dir}/*.qrc")
+            if(sources)
+                string(REPLACE "/" "_" name "test_${sub}")
+                quorlith_add_test(${name} SOURCES ${sources} LIBS quorlith_plugin quorlith_host)
+            endif()
+        endif()
+    endforeach()
 endfunction()
 
 # quorlith_add_bench(NAME SOURCES a.cpp [LIBS ...])

@@ -1,33 +1,21 @@
 // quorlith-admin: administration of a Quorlith program folder from the command line.
 
+#include "AdminCommand.h"
+
 #include <QCoreApplication>
-#include <QStringList>
 #include <QTextStream>
-#include <functional>
-#include <map>
 
 namespace {
-
-struct Command {
-    QString summary;
-    // Runs the command on the program folder chosen from `home` (the --home value, maybe empty).
-    std::function<int(const QString& home, const QStringList& args)> run;
-};
-
-const std::map<QString, Command>& commands() {
-    static const std::map<QString, Command> table{};
-    return table;
-}
 
 QString usage() {
     QString text = QStringLiteral("Usage: quorlith-admin [--home DIR] COMMAND [ARGS]\n"
                                   "       quorlith-admin --help | --version\n\n"
                                   "The program folder is --home DIR, else $QUORLITH_HOME, else the per-user\n"
                                   "data folder.\n");
-    if (!commands().empty()) {
+    if (!AdminCommand::all().empty()) {
         text += QStringLiteral("\nCommands:\n");
-        for (const auto& [name, command] : commands())
-            text += QStringLiteral("  %1  %2\n").arg(name, -14).arg(command.summary);
+        for (const auto& [name, entry] : AdminCommand::all())
+            text += QStringLiteral("  %1  %2\n").arg(name, -12).arg(entry.summary);
     }
     return text;
 }
@@ -54,23 +42,25 @@ int main(int argc, char** argv) {
         out << "quorlith-admin " << QUORLITH_VERSION << "\n";
         return 0;
     }
-    QString home;
+    AdminContext ctx;
     if (args.first() == QLatin1String("--home")) {
         if (args.size() < 2) {
             err << "quorlith-admin: --home needs a folder\n";
             return 2;
         }
-        home = args.at(1);
+        ctx.home = args.at(1);
         args = args.mid(2);
     }
     if (args.isEmpty()) {
         err << usage();
         return 2;
     }
-    const auto found = commands().find(args.first());
-    if (found == commands().end()) {
+    const auto found = AdminCommand::all().find(args.first());
+    if (found == AdminCommand::all().end()) {
         err << "quorlith-admin: unknown command '" << args.first() << "'\n" << usage();
         return 2;
     }
-    return found->second.run(home, args.mid(1));
+    ctx.args = args.mid(1);
+    out.flush();
+    return found->second.run(ctx);
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+// The Oracle SQL translator: the system composes Oracle SQL text; the data service hands that text
+// here and runs what comes back on the engine. Lexer, parser and syntax tree know nothing of any
+// engine; everything engine-specific lives in a printer.
+//
+// Shared conventions with the data service (host/data):
+// - Schema PLRM and unqualified names are the main database; "his" is an attached database of the
+//   same name, read only (a write to it is a translation error).
+// - A DATE is stored as a REAL number of days since 1899-12-30 00:00 local time, the fraction being
+//   the time of day (so DATE - DATE is days, DATE + n moves by days, trunc(DATE) is floor). Columns
+//   keep the declared type "DATE" so that sqlite3_column_decltype() names them.
+// - Sequences live in the table ORA_SEQUENCES of the main database; SEQ.NEXTVAL and SEQ.CURRVAL
+//   call SQL functions that registerSqliteFunctions() installs.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+struct sqlite3;
+
+namespace oraql {
+
+enum class StatementKind {
+    Select,
+    Insert,
+    Update,
+    Delete,
+    Merge,
+    CreateTable,
+    CreateSequence,
+    CreateView,
+    CreateIndex,
+};
+
+struct Translation {
+    bool ok = false;
+    // Why the text was not understood: position (line and column) and the construct expected or
+    // found, for example "line 1, column 17: expected FROM after the select list, found 'form'".
+    QString error;
+    qsizetype errorOffset = -1; // offset of the error in the input, in UTF-16 code units
+
+    StatementKind kind = StatementKind::Select;
+    // SQLite statements to run in this order; only the last may return rows. Most Oracle statements
+    // give one; a MERGE may give several.
+    QStringList statements;
+    // With Options::parameterise: the values for ?1..?N of every statement (text, integer, real or
+    // null); otherwise empty and every literal stands in the text.
+    QVector<QVariant> parameters;
+    // The statement changes data or schema, or draws sequence values: the data service runs it in a
+    // write transaction.
+    bool writes = false;
+    // SELECT: one entry per result column, true where the column is known to be a DATE expression
+    // (sysdate, to_date, add_months, ...). Plain DATE columns are also known from their declared type.
+    QVector<bool> dateColumns;
+};
+
+struct Options {
+    // Print value literals as parameters (?1, ?2, ...) and return their values, so that statements
+    // of the same shape share one prepared statement.
+    bool parameterise = false;
+};
+
+// Translates one Oracle statement (a trailing ';' is allowed) to SQLite.
+Translation translateToSqlite(const QString& oracleSql, const Options& options = {});
+
+// Installs on `db` the SQL functions that translated statements call (Oracle helpers, sequences)
+// and creates ORA_SEQUENCES when missing. Returns false with a reason.
+bool registerSqliteFunctions(sqlite3* db, QString* error = nullptr);
+
+} // namespace oraql
