@@ -117,7 +117,13 @@ void setControlText(QWidget* control, const QString& text) {
         if (combo->isEditable()) {
             combo->setCurrentText(text);
         } else {
-            combo->setCurrentIndex(combo->findText(text));
+            // A stored value missing from the list is added, so it is shown and written back as is.
+            int at = combo->findText(text);
+            if (at < 0 && !text.isEmpty()) {
+                combo->addItem(text);
+                at = combo->count() - 1;
+            }
+            combo->setCurrentIndex(at);
         }
         return;
     }
