@@ -2073,11 +2073,13 @@ CREATE TABLE PLRM.UM_NUMBERRULE (
 );
 
 -- Every number a rule has handed out: STATE 1 taken, 0 given back (handed out again first).
+-- TAKENBY names the data-service session that holds it; only that session gives it back.
 CREATE TABLE PLRM.UM_RESERVEDNUMBER (
     RULENAME VARCHAR2(100) NOT NULL,
     RESERVEDNO VARCHAR2(50) NOT NULL,
     SEQNO NUMBER,
     STATE NUMBER,
+    TAKENBY VARCHAR2(64),
     CHANGED DATE,
     CONSTRAINT PK_UM_RESERVEDNUMBER PRIMARY KEY (RULENAME, RESERVEDNO)
 );
