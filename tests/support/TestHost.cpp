@@ -1,6 +1,9 @@
 #include "TestHost.h"
 
 #include "config/ProgramFolder.h"
+#include "data/OracleValues.h"
+#include "data/ProgramDatabase.h"
+#include "data/TdmBasicService.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +16,80 @@ TestHost::TestHost() : previousRoot_(ProgramFolder::root()) {
 }
 
 TestHost::~TestHost() {
+    service_.reset();
     UserInteraction::install(previousUser_);
     ProgramFolder::setRoot(previousRoot_);
 }
 
 QString TestHost::path(const QString& systemPath) const {
     return ProgramFolder::resolve(systemPath);
+}
+
+void TestHost::useDatabaseFile(int busyTimeoutMs) {
+    if (service_)
+        ADD_FAILURE() << "useDatabaseFile() after the database was opened";
+    databaseFile_ = true;
+    busyTimeoutMs_ = busyTimeoutMs;
+}
+
+QString TestHost::databasePath() const {
+    return databaseFile_ ? ProgramDatabase::path() : QString();
+}
+
+TdmBasicService& TestHost::service() {
+    if (!service_) {
+        static const SchemaSource source = SchemaSource::builtIn();
+        SqliteEngine::Options options;
+        options.path = databasePath();
+        options.busyTimeoutMs = busyTimeoutMs_;
+        QString error;
+        service_ = ProgramDatabase::open(options, source, &error);
+        if (!service_) {
+            ADD_FAILURE() << "test database not created: " << error.toStdString();
+            // A service on an empty database keeps the test running to its assertions.
+            service_ = std::make_unique<TdmBasicService>(SqliteEngine::open({}, &error));
+        }
+    }
+    return *service_;
+}
+
+void TestHost::exec(const QString& oracleSql) {
+    if (!service().engine().execute(oracleSql))
+        ADD_FAILURE() << "fixture statement failed: " << service().engine().lastError().toStdString();
+}
+
+void TestHost::execHistory(const QString& oracleSql) {
+    QString error;
+    std::unique_ptr<DbEngine> writer = service().engine().openHistoryWriter(&error);
+    if (!writer) {
+        ADD_FAILURE() << "history connection: " << error.toStdString();
+        return;
+    }
+    if (!writer->execute(oracleSql))
+        ADD_FAILURE() << "history fixture statement failed: " << writer->lastError().toStdString();
+}
+
+QStringList TestHost::column(const QString& oracleSql) {
+    QueryResult r;
+    if (!service().engine().execute(oracleSql, &r)) {
+        ADD_FAILURE() << "query failed: " << service().engine().lastError().toStdString();
+        return {};
+    }
+    QStringList values;
+    for (const auto& row : std::as_const(r.rows))
+        values.append(row.isEmpty() ? QString() : oravalue::text(row.first()));
+    return values;
+}
+
+QString TestHost::value(const QString& oracleSql) {
+    const QStringList values = column(oracleSql);
+    return values.isEmpty() ? QString() : values.first();
+}
+
+int TestHost::count(const QString& tableOrQuery) {
+    const QString t = tableOrQuery.trimmed();
+    const bool isQuery = t.contains(QLatin1Char(' '));
+    const QString sql = isQuery ? QStringLiteral("select count(*) from (%1)").arg(t)
+                                : QStringLiteral("select count(*) from %1").arg(t);
+    return value(sql).toInt();
 }

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+// The database engine behind the data service. Every statement arrives as Oracle SQL and the
+// engine translates it for itself; callers never see the engine's own dialect. SQLite is the
+// embedded engine; a server engine implements the same interface.
+
+// One column of a result.
+struct ResultColumn {
+    QString name;
+    QString declaredType; // as the engine declares it ("DATE", "VARCHAR2(100)", "NUMBER"...); may be empty
+    bool isDate = false;  // values are dates (QDateTime)
+};
+
+// The rows of a query, values already converted: NULL as an invalid QVariant, numbers as qint64 or
+// double, texts as QString, dates as QDateTime, blobs as QByteArray.
+struct QueryResult {
+    QVector<ResultColumn> columns;
+    QVector<QVector<QVariant>> rows;
+    qint64 rowsAffected = 0; // rows inserted, updated or deleted by a write
+    void clear() { *this = QueryResult(); }
+};
+
+// Faults that tests inject to drive every failure path.
+struct FaultPlan {
+    // Fail the Nth statement (1-based) of every write transaction, without running it; 0 = off.
+    int failStatement = 0;
+    // Report the engine busy when a write transaction is begun.
+    bool busy = false;
+};
+
+// Where a table or column lives in the installed schema.
+struct SchemaColumn {
+    QString name;   // upper case
+    QString type;   // Oracle type name: VARCHAR2, NUMBER, DATE, BLOB, CLOB
+    int length = 0; // VARCHAR2 length; 0 when not declared
+};
+
+struct SchemaObject {
+    QString schema; // "PLRM" or "HIS"
+    QString name;   // upper case
+    bool isView = false;
+    QVector<SchemaColumn> columns;
+};
+
+class DbEngine {
+public:
+    virtual ~DbEngine() = default;
+
+    virtual QString engineName() const = 0;
+
+    // Runs one Oracle statement. A statement that writes runs in the open write transaction, or
+    // in a transaction of its own when none is open. Returns false with lastError() set.
+    // maxRows < 0 reads every row.
+    virtual bool execute(const QString& oracleSql, QueryResult* result = nullptr, int maxRows = -1) = 0;
+    // The same for a statement that must only read: one that would write is refused unrun.
+    virtual bool query(const QString& oracleSql, QueryResult* result, int maxRows = -1) = 0;
+
+    // Write transactions. beginTransaction() takes the write lock within the busy timeout and
+    // returns false when it could not (lastErrorIsBusy() then holds) or when one is open already.
+    virtual bool beginTransaction() = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // Stores `data` into a blob column of the row whose key column equals `key` (bound as a
+    // parameter). The names must come from the schema catalogue. Returns the rows changed, -1 on
+    // failure.
+    virtual qint64 writeBlob(const SchemaObject& table, const QString& column, const QString& keyColumn,
+                             const QString& key, const QByteArray& data) = 0;
+
+    // The tables and views of the installed schema (main schema as "PLRM", then "HIS").
+    virtual QVector<SchemaObject> schemaObjects() = 0;
+
+    // Runs one statement of the engine's own dialect, for set-up and measurements only.
+    virtual bool executeNative(const QString& sql) = 0;
+
+    // A second connection on which unqualified names are the history schema "his": the history
+    // copies, which the system only reads, are created and loaded through it (installation,
+    // tests, the demo). Null with a reason on failure.
+    virtual std::unique_ptr<DbEngine> openHistoryWriter(QString* error) const = 0;
+
+    const QString& lastError() const { return lastError_; }
+    bool lastErrorIsBusy() const { return lastErrorBusy_; }
+    FaultPlan& faults() { return faults_; }
+
+protected:
+    bool fail(const QString& why, bool busy = false) {
+        lastError_ = why;
+        lastErrorBusy_ = busy;
+        return false;
+    }
+    void clearError() {
+        lastError_.clear();
+        lastErrorBusy_ = false;
+    }
+
+    FaultPlan faults_;
+
+private:
+    QString lastError_;
+    bool lastErrorBusy_ = false;
+};

@@ -1,0 +1,45 @@
+// quorlith-admin demo [LOGIN]: loads a small demo: one developer enterprise with a login (default
+// "demo"; the password is read from standard input), a community with two buildings and their
+// units, and one sales agency.
+
+#include "AdminCommand.h"
+#include "AdminDatabase.h"
+#include "data/DemoData.h"
+#include "data/TdmBasicService.h"
+
+#include <QTextStream>
+
+namespace {
+
+int run(const AdminContext& ctx) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (ctx.args.size() > 1) {
+        err << "Usage: quorlith-admin [--home DIR] demo [LOGIN]\n";
+        return 2;
+    }
+    const QString login = ctx.args.value(0, QStringLiteral("demo"));
+    std::unique_ptr<TdmBasicService> service = admin::openDatabase(ctx, false);
+    if (!service)
+        return 1;
+    const QString password = admin::readPassword(QStringLiteral("Password for %1: ").arg(login));
+    if (password.isEmpty())
+        return 1;
+    DemoKeys keys;
+    QString error;
+    if (!DemoData::load(*service, login, password, &keys, &error)) {
+        err << "quorlith-admin: the demo was not loaded: " << error << "\n";
+        return 1;
+    }
+    out << "developer " << DemoData::enterpriseName() << " (enterprise " << keys.enterpriseId
+        << ", developer " << keys.developerSn << "), login " << login << "\n"
+        << "community 示范花园 (" << keys.communityId << ") with the buildings " << keys.buildingSn[0]
+        << " and " << keys.buildingSn[1] << ", " << keys.unitsPerBuilding << " units each\n"
+        << "sales agency 示范房地产经纪有限公司 (agent " << keys.agentSn << ")\n";
+    return 0;
+}
+
+} // namespace
+
+static AdminCommand demo(QStringLiteral("demo"),
+                         QStringLiteral("load a small demo data set (password on stdin)"), run);
