@@ -206,14 +206,15 @@ bool TIniFile::checkWritable(const QString& section, const QString* key, const Q
     }
     if (key) {
         const QString k = key->trimmed();
-        if (k.isEmpty() || hasLineBreak(k) || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) ||
-            k.startsWith(QLatin1Char(';'))) {
+        if (k.isEmpty() || hasLineBreak(k) || k.contains(QLatin1Char('=')) ||
+            k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';'))) {
             writeError_ = QStringLiteral("invalid key name \"%1\"").arg(*key);
             return false;
         }
     }
     if (value && hasLineBreak(*value)) {
-        writeError_ = QStringLiteral("a value cannot hold a line break (key \"%1\")").arg(key ? *key : QString());
+        writeError_ =
+            QStringLiteral("a value cannot hold a line break (key \"%1\")").arg(key ? *key : QString());
         return false;
     }
     return true;

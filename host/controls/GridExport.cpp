@@ -155,7 +155,8 @@ bool writeXlsx(const Table& t, const QString& fileName, QString* error) {
             e = worksheet_write_number(sheet, r, c, v.number, format);
         } else if (!v.text.isEmpty()) {
             if (v.text.size() > kMaxCellText) {
-                cellError = QStringLiteral("the text of row %1, column %2 is longer than a cell holds (%3 characters)")
+                cellError = QStringLiteral(
+                                "the text of row %1, column %2 is longer than a cell holds (%3 characters)")
                                 .arg(r + 1)
                                 .arg(c + 1)
                                 .arg(kMaxCellText);
@@ -184,10 +185,10 @@ bool writeXlsx(const Table& t, const QString& fileName, QString* error) {
     if (closed != LXW_NO_ERROR)
         return fail(error, QString::fromUtf8(lxw_strerror(closed)));
     // The new file takes the permissions of the one it replaces, else the usual ones.
-    const QFileDevice::Permissions permissions =
-        target.exists() ? QFile::permissions(target.absoluteFilePath())
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                              QFileDevice::ReadOther;
+    const QFileDevice::Permissions permissions = target.exists()
+                                                     ? QFile::permissions(target.absoluteFilePath())
+                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
     tmp.setAutoRemove(false);
@@ -253,11 +254,12 @@ bool TSkinGridExport::ExportIt() {
         file += QStringLiteral(".xlsx");
     QString why;
     if (!GridExport::writeView(*grid_, file, &why)) {
-        userInteraction().MessageBox(QStringLiteral("无法输出到文件“%1”：%2").arg(QDir::toNativeSeparators(file), why),
-                                     kTitle, UserInteraction::Icon::Warning);
+        userInteraction().MessageBox(
+            QStringLiteral("无法输出到文件“%1”：%2").arg(QDir::toNativeSeparators(file), why), kTitle,
+            UserInteraction::Icon::Warning);
         return false;
     }
-    userInteraction().MessageBox(QStringLiteral("已输出到文件“%1”。").arg(QDir::toNativeSeparators(file)), kTitle,
-                                 UserInteraction::Icon::Information);
+    userInteraction().MessageBox(QStringLiteral("已输出到文件“%1”。").arg(QDir::toNativeSeparators(file)),
+                                 kTitle, UserInteraction::Icon::Information);
     return true;
 }

@@ -94,7 +94,9 @@ public:
             return nullptr;
         return &cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
     }
-    const Cell* cell(int col, int row) const { return const_cast<TExtStringGridModel*>(this)->cell(col, row); }
+    const Cell* cell(int col, int row) const {
+        return const_cast<TExtStringGridModel*>(this)->cell(col, row);
+    }
 
     void touch(int col, int row) {
         if (locked_) {
@@ -139,8 +141,8 @@ public:
         const int keep = qMin(cols, cols_);
         for (int r = 0; r < rows_; ++r) {
             for (int c = 0; c < keep; ++c)
-                next[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
-                    std::move(cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)]);
+                next[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] = std::move(
+                    cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)]);
         }
         if (cols > cols_) {
             beginInsertColumns({}, cols_, cols - 1);
@@ -477,7 +479,13 @@ bool TExtStringGrid::MouseToCell(int x, int y, int& col, int& row) const {
 QRect TExtStringGrid::CellRect(int col, int row) const {
     if (!inside(col, row))
         return {};
-    return visualRect(model_->index(row, col));
+    // The whole pitch of the cells, grid line included, so that the rectangles tile the grid.
+    const QRect g = CellGroup(col, row);
+    const int left = columnViewportPosition(g.left());
+    const int top = rowViewportPosition(g.top());
+    const int right = columnViewportPosition(g.right()) + columnWidth(g.right());
+    const int bottom = rowViewportPosition(g.bottom()) + rowHeight(g.bottom());
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 int TExtStringGrid::ClientWidth() const {
@@ -528,7 +536,7 @@ void TExtStringGrid::SetCurrentCell(int col, int row) {
 QRect TExtStringGrid::Selection() const {
     const QModelIndexList picked = selectionModel()->selectedIndexes();
     if (picked.isEmpty())
-        return Col() >= 0 ? QRect(Col(), Row(), 1, 1) : QRect();
+        return Col() >= 0 && !model_->isFixed(Col(), Row()) ? QRect(Col(), Row(), 1, 1) : QRect();
     QRect r(picked.first().column(), picked.first().row(), 1, 1);
     for (const QModelIndex& i : picked)
         r = r.united(QRect(i.column(), i.row(), 1, 1));
@@ -538,14 +546,29 @@ QRect TExtStringGrid::Selection() const {
 void TExtStringGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     MouseToCell(p.x(), p.y(), pressCol_, pressRow_);
-    QTableView::mousePressEvent(event);
+    // A fixed cell is a header: pressing it leaves the current cell where it is.
+    if (pressCol_ < 0 || !model_->isFixed(pressCol_, pressRow_))
+        QTableView::mousePressEvent(event);
     emit GridMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+QModelIndex TExtStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    // The keyboard does not walk into the fixed cells either.
+    if (next.isValid() && model_->isFixed(next.column(), next.row()))
+        return currentIndex();
+    return next;
 }
 
 void TExtStringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    // Without a button pressed the view has nothing to do (no hover selection).
-    if (event->buttons() != Qt::NoButton)
+    // Without a button pressed the view has nothing to do (no hover selection); a press on a
+    // fixed cell drags no selection.
+    int col = -1;
+    int row = -1;
+    const bool fromFixed = pressCol_ >= 0 && model_->isFixed(pressCol_, pressRow_);
+    if (event->buttons() != Qt::NoButton && !fromFixed &&
+        !(MouseToCell(p.x(), p.y(), col, row) && model_->isFixed(col, row)))
         QTableView::mouseMoveEvent(event);
     emit GridMouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
 }
@@ -565,9 +588,11 @@ void TExtStringGrid::mouseReleaseEvent(QMouseEvent* event) {
 
 void TExtStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    QTableView::mouseDoubleClickEvent(event);
     int col = -1;
     int row = -1;
-    if (event->button() == Qt::LeftButton && MouseToCell(p.x(), p.y(), col, row))
+    const bool onCell = MouseToCell(p.x(), p.y(), col, row);
+    if (!onCell || !model_->isFixed(col, row))
+        QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && onCell)
         emit CellDblClick(col, row);
 }

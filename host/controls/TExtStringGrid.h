@@ -73,12 +73,10 @@ public:
     void SetCellFrameColor(int col, int row, const QColor& color);
 
     // A record pointer kept as a cell's object.
-    template <class T>
-    void SetObjectPtr(int col, int row, T* object) {
+    template <class T> void SetObjectPtr(int col, int row, T* object) {
         SetObjects(col, row, object ? QVariant::fromValue(object) : QVariant());
     }
-    template <class T>
-    T* ObjectPtr(int col, int row) const {
+    template <class T> T* ObjectPtr(int col, int row) const {
         const QVariant v = Objects(col, row);
         return v.canConvert<T*>() ? v.value<T*>() : nullptr;
     }
@@ -126,6 +124,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void applyGroups();

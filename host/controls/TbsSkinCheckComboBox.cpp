@@ -94,10 +94,9 @@ QSize TbsSkinCheckComboBox::sizeHint() const {
 QSize TbsSkinCheckComboBox::minimumSizeHint() const {
     QStyleOptionComboBox opt;
     opt.initFrom(this);
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &opt,
-                                     QSize(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 3,
-                                           fontMetrics().height()),
-                                     this);
+    return style()->sizeFromContents(
+        QStyle::CT_ComboBox, &opt,
+        QSize(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 3, fontMetrics().height()), this);
 }
 
 void TbsSkinCheckComboBox::paintEvent(QPaintEvent*) {
@@ -148,8 +147,10 @@ void TbsSkinCheckComboBox::showPopup() {
         item->setCheckState(checked_.at(i) ? Qt::Checked : Qt::Unchecked);
     }
     const int rows = qBound(1, static_cast<int>(items_.size()), 12);
-    const int rowHeight = popup_->sizeHintForRow(0) > 0 ? popup_->sizeHintForRow(0) : fontMetrics().height() + 4;
-    popup_->resize(qMax(width(), popup_->sizeHintForColumn(0) + 30), rows * rowHeight + 2 * popup_->frameWidth());
+    const int rowHeight =
+        popup_->sizeHintForRow(0) > 0 ? popup_->sizeHintForRow(0) : fontMetrics().height() + 4;
+    popup_->resize(qMax(width(), popup_->sizeHintForColumn(0) + 30),
+                   rows * rowHeight + 2 * popup_->frameWidth());
     QPoint at = mapToGlobal(QPoint(0, height()));
     if (const QScreen* s = screen()) {
         const QRect avail = s->availableGeometry();

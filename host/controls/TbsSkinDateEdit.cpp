@@ -99,7 +99,8 @@ void TbsSkinDateEdit::showEvent(QShowEvent* event) {
 }
 
 void TbsSkinDateEdit::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) || event->key() == Qt::Key_F4) {
+    if ((event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) ||
+        event->key() == Qt::Key_F4) {
         openCalendar();
         return;
     }

@@ -89,7 +89,8 @@ QString TDllManager::findLibrary(const QString& file) {
         if (base.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             base.chop(static_cast<qsizetype>(qstrlen(suffix)));
     }
-    const QStringList candidates{base + QStringLiteral(".so"), QStringLiteral("lib") + base + QStringLiteral(".so")};
+    const QStringList candidates{base + QStringLiteral(".so"),
+                                 QStringLiteral("lib") + base + QStringLiteral(".so")};
     for (const QString& folder : folders) {
         const QDir dir(folder);
         for (const QString& candidate : candidates) {

@@ -37,8 +37,7 @@ public:
     bool LoadDLL(const QString& file, const QString& key);
     // The exported function `name` of the library under `key`, or nullptr.
     QFunctionPointer GetFunc(const QString& name, const QString& key);
-    template <class F>
-    F GetFunc(const QString& name, const QString& key) {
+    template <class F> F GetFunc(const QString& name, const QString& key) {
         return reinterpret_cast<F>(GetFunc(name, key));
     }
     // Releases the library under `key`; false when nothing was loaded under it.

@@ -32,14 +32,15 @@ constexpr double kMinScale = 0.02;
 constexpr double kMaxScale = 32.0;
 
 struct Drawing {
-    QImage image;                       // a picture, or
+    QImage image;                      // a picture, or
     std::shared_ptr<QSvgRenderer> svg; // a vector drawing
     QSize size;
 };
 
 bool looksLikeDwg(const QByteArray& bytes) {
     // Every DWG file starts with its version: "AC1015", "AC1032", ...
-    return bytes.size() >= 6 && bytes.startsWith("AC1") && std::isdigit(static_cast<unsigned char>(bytes.at(3)));
+    return bytes.size() >= 6 && bytes.startsWith("AC1") &&
+           std::isdigit(static_cast<unsigned char>(bytes.at(3)));
 }
 
 bool looksLikeSvg(const QByteArray& bytes) {
@@ -64,10 +65,12 @@ bool readDrawing(const QString& path, Drawing& out, QString& message) {
         return false;
     }
     const QByteArray bytes = f.readAll();
-    const QString broken = QStringLiteral("无法显示图纸文件“%1”：文件已损坏，或不是可识别的图片格式。").arg(shown);
+    const QString broken =
+        QStringLiteral("无法显示图纸文件“%1”：文件已损坏，或不是可识别的图片格式。").arg(shown);
     if (looksLikeDwg(bytes)) {
-        message = QStringLiteral("图纸文件“%1”是 DWG 格式，本查看器只能显示图片（PNG、JPG、BMP、GIF）和 SVG 图纸。")
-                      .arg(shown);
+        message =
+            QStringLiteral("图纸文件“%1”是 DWG 格式，本查看器只能显示图片（PNG、JPG、BMP、GIF）和 SVG 图纸。")
+                .arg(shown);
         return false;
     }
     if (looksLikeSvg(bytes)) {
@@ -195,9 +198,9 @@ private:
         const QSizeF size = shownSize();
         const QSize area = viewport()->size();
         const double x = size.width() <= area.width() ? (area.width() - size.width()) / 2.0
-                                                       : -static_cast<double>(horizontalScrollBar()->value());
+                                                      : -static_cast<double>(horizontalScrollBar()->value());
         const double y = size.height() <= area.height() ? (area.height() - size.height()) / 2.0
-                                                         : -static_cast<double>(verticalScrollBar()->value());
+                                                        : -static_cast<double>(verticalScrollBar()->value());
         return QRectF(QPointF(x, y), size);
     }
 
@@ -207,8 +210,9 @@ private:
         // Keep the middle of the window on the same spot of the drawing.
         const double cx =
             before.width() > 0 ? (horizontalScrollBar()->value() + area.width() / 2.0) / before.width() : 0.5;
-        const double cy =
-            before.height() > 0 ? (verticalScrollBar()->value() + area.height() / 2.0) / before.height() : 0.5;
+        const double cy = before.height() > 0
+                              ? (verticalScrollBar()->value() + area.height() / 2.0) / before.height()
+                              : 0.5;
         scale_ = std::clamp(s, kMinScale, kMaxScale);
         fit_ = false;
         updateBars();
@@ -221,8 +225,10 @@ private:
     void updateBars() {
         const QSizeF size = shownSize();
         const QSize area = viewport()->size();
-        horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(size.width())) - area.width()));
-        verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(size.height())) - area.height()));
+        horizontalScrollBar()->setRange(
+            0, std::max(0, static_cast<int>(std::ceil(size.width())) - area.width()));
+        verticalScrollBar()->setRange(
+            0, std::max(0, static_cast<int>(std::ceil(size.height())) - area.height()));
         horizontalScrollBar()->setPageStep(area.width());
         verticalScrollBar()->setPageStep(area.height());
         horizontalScrollBar()->setSingleStep(20);
@@ -275,8 +281,8 @@ extern "C" int SHOWLOADDWGFILE(const char* file, QWidget* hostPanel) {
         return 0;
     try {
         // What an earlier call showed goes first.
-        const QList<QWidget*> old =
-            hostPanel->findChildren<QWidget*>(QLatin1String(kDwgViewerObjectName), Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> old = hostPanel->findChildren<QWidget*>(QLatin1String(kDwgViewerObjectName),
+                                                                      Qt::FindDirectChildrenOnly);
         for (QWidget* w : old)
             delete w;
         QLayout* layout = hostPanel->layout();
@@ -288,7 +294,8 @@ extern "C" int SHOWLOADDWGFILE(const char* file, QWidget* hostPanel) {
         Drawing drawing;
         QString message;
         const bool shown = readDrawing(path, drawing, message);
-        QWidget* content = shown ? viewerWidget(std::move(drawing), hostPanel) : messageWidget(message, hostPanel);
+        QWidget* content =
+            shown ? viewerWidget(std::move(drawing), hostPanel) : messageWidget(message, hostPanel);
         content->setObjectName(QLatin1String(kDwgViewerObjectName));
         layout->addWidget(content);
         content->show();
