@@ -190,6 +190,10 @@ QString TSearch::barCondition(bool* entered) {
                 parts.append(col + QStringLiteral(" >= ") + dateLiteral(from.addDays(1)));
             }
         }
+        if (parts.isEmpty() && VCLSearchValue && VCLSearchValue->text().trimmed() == QLatin1String("%")) {
+            *entered = true;
+            return QStringLiteral("1=1");
+        }
         if (parts.isEmpty()) {
             reason_ = QStringLiteral("no date entered");
             return QString();
