@@ -196,8 +196,6 @@ public:
             const auto it = captions_.constFind(name.toUpper());
             if (it != captions_.constEnd())
                 return it.value();
-            if (!name.isEmpty())
-                return name;
         }
         return QIdentityProxyModel::headerData(section, orientation, role);
     }

@@ -49,6 +49,7 @@ struct TGridCondition {
 // Both files are plain text in code page 936 (GBK), CRLF line ends, '#' starting a comment line:
 //
 //   .fmt  one line per column shown, in the order shown: field <TAB> caption <TAB> width
+//         (an empty caption keeps the data's own header, a width of 0 the default width).
 //         Fields of the data that the file does not name are hidden; fields the file names that
 //         the data lacks are skipped (a layout that matches no field at all shows every field).
 //   .cdn  one line per condition, the first that matches a row decides its colour:

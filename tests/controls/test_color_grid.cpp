@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -275,4 +276,22 @@ TEST(ColorGrid, TheDataSetCursorFollowsTheGridAndBack) {
     EXPECT_EQ(ds.FieldByName("COMMUNITYNAME").AsString(), "南湖苑");
     ds.First();
     EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST(ColorGrid, AnyModelShowsItsLayoutByTheFieldNamesGiven) {
+    TestHost host;
+    QStandardItemModel units(2, 3);
+    units.setHorizontalHeaderLabels({"房号", "面积", "状态"});
+    units.setData(units.index(0, 0), "101");
+    units.setData(units.index(1, 0), "102");
+    units.setData(units.index(1, 2), "已售");
+    TSkinColorDBGrid grid;
+    grid.SetSourceModel(&units, {"FH", "JZMJ_FWFHB", "ZT"});
+    EXPECT_EQ(grid.FieldNames(), (QStringList{"FH", "JZMJ_FWFHB", "ZT"}));
+    writeGbk(host.path("sys\\预售许可证分户资料.fmt"), "ZT\t\t40\nFH\t房号\t90\n");
+    writeGbk(host.path("sys\\预售许可证分户资料.cdn"), "ZT\t=\t已售\t#cccccc\n");
+    grid.LoadLayout("sys\\预售许可证分户资料.fmt", "sys\\预售许可证分户资料.cdn");
+    EXPECT_EQ(shown(grid), (QStringList{"状态", "房号"})); // no caption: the model's own header
+    EXPECT_EQ(grid.RowColor(1), QColor("#cccccc"));
+    EXPECT_FALSE(grid.RowColor(0).isValid());
 }

@@ -146,13 +146,21 @@ TEST(SearchConfiguration, EverySeededQueryRunsAndReturnsTheColumnsItsCallersRead
         search.SetParam(":ENTERPRISEID", keys.enterpriseId);
         QLineEdit key("%");
         search.VCLKeyEdit = &key;
-        const QString sql = search.GetSQL();
+        QString sql = search.GetSQL();
         ASSERT_FALSE(sql.isEmpty()) << search.LastReason().toStdString();
         TClientDataSet rows;
         ASSERT_TRUE(host.service().GetQueryBySQL(rows, sql + " and 1=1", -1))
             << host.service().lastError().toStdString();
         for (const QString& column : c.columns)
             EXPECT_GE(rows.FieldIndex(column), 0) << column.toStdString();
+        // A key search over the query's key fields (some of them quoted names) runs as well.
+        key.setText("没有这样的文字");
+        TClientDataSet none;
+        ASSERT_TRUE(host.service().GetQueryBySQL(none, search.GetSQL(), -1))
+            << host.service().lastError().toStdString();
+        EXPECT_TRUE(none.IsEmpty());
+        key.setText("%");
+        search.GetSQL();
         // Every query pages: its key is there for GETPAGEROWIDS and the page statement runs.
         search.PageSize = 5;
         search.PageIndex = 1;
