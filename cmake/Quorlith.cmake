@@ -5,6 +5,7 @@
 # add_subdirectory; any other folder gives its sources (.h .cpp .ui .qrc) to TARGET. A new file in
 # a folder therefore needs no change to the build files.
 function(quorlith_collect_folders target)
+    set(all "")
     foreach(sub IN LISTS ARGN)
         set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
         if(EXISTS "${dir}/CMakeLists.txt")
@@ -12,8 +13,26 @@ function(quorlith_collect_folders target)
         elseif(IS_DIRECTORY "${dir}")
             file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp" "${dir}/*.ui" "${dir}/*.qrc")
             target_sources(${target} PRIVATE ${sources})
+            list(APPEND all ${sources})
         endif()
     endforeach()
+    quorlith_autogen_on_new_files(${target} "${all}")
+endfunction()
+
+# Moc and uic of an incremental build must also see files that a glob picked up since the last
+# build; the autogen step does not notice them by itself, so its stamp is removed when the list of
+# the target's files changes.
+function(quorlith_autogen_on_new_files target files)
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+    string(REPLACE ";" "\n" content "${files}")
+    set(old "")
+    if(EXISTS "${list_file}")
+        file(READ "${list_file}" old)
+    endif()
+    if(NOT old STREQUAL content)
+        file(WRITE "${list_file}" "${content}")
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    endif()
 endfunction()
 
 # quorlith_add_test(NAME SOURCES a.cpp b.cpp [LIBS ...])
@@ -45,6 +64,7 @@ function(quorlith_test_folders)
             if(sources)
                 string(REPLACE "/" "_" name "test_${sub}")
                 quorlith_add_test(${name} SOURCES ${sources} LIBS quorlith_plugin quorlith_host)
+                quorlith_autogen_on_new_files(${name} "${sources}")
             endif()
         endif()
     endforeach()

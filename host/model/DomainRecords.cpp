@@ -1,0 +1,79 @@
+#include "DomainRecords.h"
+
+std::shared_ptr<const TableDef> ownProperties(const char* recordClass,
+                                              std::initializer_list<ColumnDef> props) {
+    return std::make_shared<const TableDef>(QString::fromLatin1(recordClass), QVector<ColumnDef>(props));
+}
+
+namespace {
+
+// Status text shown in the register grids.
+const ColumnDef kZT{QStringLiteral("ZT"), ColumnType::Text, 0};
+
+template <class T> void copyList(RecordList<T>& to, const RecordList<T>& from) {
+    to.AssignFrom(from);
+}
+
+} // namespace
+
+TCQJY_KFS::TCQJY_KFS() : TBasicDTO(QStringLiteral("PLRM.CQJY_KFS")) {}
+
+TCQJY_AGENT::TCQJY_AGENT() : TBasicDTO(QStringLiteral("PLRM.CQJY_AGENT")) {}
+
+TCQJY_FWFHB::TCQJY_FWFHB()
+    : TBasicDTO(QStringLiteral("PLRM.CQJY_FWFHB"), [] {
+          static const auto own =
+              ownProperties("TCQJY_FWFHB", {kZT, {QStringLiteral("FH_WHOLE"), ColumnType::Text, 0}});
+          return own;
+      }()) {}
+
+void TCQJY_FWFHB::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* unit = dynamic_cast<const TCQJY_FWFHB*>(&source))
+        Selected = unit->Selected;
+}
+
+TCQJY_SPF::TCQJY_SPF()
+    : TBasicDTO(QStringLiteral("PLRM.CQJY_SPF"), [] {
+          static const auto own = ownProperties("TCQJY_SPF", {kZT});
+          return own;
+      }()) {}
+
+void TCQJY_SPF::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* building = dynamic_cast<const TCQJY_SPF*>(&source))
+        copyList(units_, building->units_);
+}
+
+TCQJY_WYYF::TCQJY_WYYF() : TBasicDTO(QStringLiteral("CQJY_WYYF")) {}
+
+TCQJY_COMMUNITY::TCQJY_COMMUNITY() : TBasicDTO(QStringLiteral("PLRM.CQJY_COMMUNITY")) {}
+
+void TCQJY_COMMUNITY::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* community = dynamic_cast<const TCQJY_COMMUNITY*>(&source)) {
+        kfs_.Assign(community->kfs_);
+        copyList(buildings_, community->buildings_);
+        copyList(rooms_, community->rooms_);
+    }
+}
+
+TCQDJ_HOUSEPUBLICDETAIL::TCQDJ_HOUSEPUBLICDETAIL()
+    : TBasicDTO(QStringLiteral("PLRM.CQDJ_HOUSEPUBLICDETAIL")) {}
+
+TCQDJ_HOUSEPUBLIC::TCQDJ_HOUSEPUBLIC() : TBasicDTO(QStringLiteral("PLRM.CQDJ_HOUSEPUBLIC")) {}
+
+void TCQDJ_HOUSEPUBLIC::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* part = dynamic_cast<const TCQDJ_HOUSEPUBLIC*>(&source))
+        copyList(details_, part->details_);
+}
+
+TCQJY_PRESALEACCOUNT::TCQJY_PRESALEACCOUNT()
+    : TBasicDTO(QStringLiteral("PLRM.CQJY_PRESALEACCOUNT"), [] {
+          static const auto own =
+              ownProperties("TCQJY_PRESALEACCOUNT", {{QStringLiteral("ACCOUNTSN"), ColumnType::Text, 0}});
+          return own;
+      }()) {}
+
+TCQJY_YSXKZ::TCQJY_YSXKZ() : TBasicDTO(QStringLiteral("PLRM.CQJY_YSXKZ")) {}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "RecordList.h"
+#include "TBasicDTO.h"
+
+#include <initializer_list>
+#include <memory>
+
+// The housing domain's records. Each is a TBasicDTO of its table ("T" + table name) with the child
+// lists and own properties the windows use. A record's own properties are declared once per class
+// with ownProperties().
+
+// Builds the declaration of a record class's own properties.
+std::shared_ptr<const TableDef> ownProperties(const char* recordClass,
+                                              std::initializer_list<ColumnDef> props);
+
+// Developer.
+class TCQJY_KFS : public TBasicDTO {
+public:
+    TCQJY_KFS();
+};
+
+// Sales agency.
+class TCQJY_AGENT : public TBasicDTO {
+public:
+    TCQJY_AGENT();
+};
+
+// Unit of a building. Besides its record state it carries the selected flag of the unit grids.
+class TCQJY_FWFHB : public TBasicDTO {
+public:
+    TCQJY_FWFHB();
+    void Assign(const TBasicDTO& source) override;
+
+    bool Selected = false;
+};
+
+// Building, with its units.
+class TCQJY_SPF : public TBasicDTO {
+public:
+    TCQJY_SPF();
+    void Assign(const TBasicDTO& source) override;
+
+    RecordList<TCQJY_FWFHB>& GetCQJY_FWFHBList() { return units_; }
+    const RecordList<TCQJY_FWFHB>& GetCQJY_FWFHBList() const { return units_; }
+
+private:
+    RecordList<TCQJY_FWFHB> units_;
+};
+
+// Property-service room of a community; kept with the community only.
+class TCQJY_WYYF : public TBasicDTO {
+public:
+    TCQJY_WYYF();
+};
+
+// Community, with its developer, buildings and property-service rooms.
+class TCQJY_COMMUNITY : public TBasicDTO {
+public:
+    TCQJY_COMMUNITY();
+    void Assign(const TBasicDTO& source) override;
+
+    TCQJY_KFS& GetCQJY_KFS() { return kfs_; }
+    const TCQJY_KFS& GetCQJY_KFS() const { return kfs_; }
+    RecordList<TCQJY_SPF>& GetCQJY_SPFList() { return buildings_; }
+    const RecordList<TCQJY_SPF>& GetCQJY_SPFList() const { return buildings_; }
+    RecordList<TCQJY_WYYF>& GetCQJY_WYYFList() { return rooms_; }
+    const RecordList<TCQJY_WYYF>& GetCQJY_WYYFList() const { return rooms_; }
+
+private:
+    TCQJY_KFS kfs_;
+    RecordList<TCQJY_SPF> buildings_;
+    RecordList<TCQJY_WYYF> rooms_;
+};
+
+// Item of a common part.
+class TCQDJ_HOUSEPUBLICDETAIL : public TBasicDTO {
+public:
+    TCQDJ_HOUSEPUBLICDETAIL();
+};
+
+// Common part, with its items.
+class TCQDJ_HOUSEPUBLIC : public TBasicDTO {
+public:
+    TCQDJ_HOUSEPUBLIC();
+    void Assign(const TBasicDTO& source) override;
+
+    RecordList<TCQDJ_HOUSEPUBLICDETAIL>& GetDetailList() { return details_; }
+    const RecordList<TCQDJ_HOUSEPUBLICDETAIL>& GetDetailList() const { return details_; }
+
+private:
+    RecordList<TCQDJ_HOUSEPUBLICDETAIL> details_;
+};
+
+// Supervised pre-sale fund account. Its key property is ACCOUNTSN; the table's key column is ID.
+class TCQJY_PRESALEACCOUNT : public TBasicDTO {
+public:
+    TCQJY_PRESALEACCOUNT();
+};
+
+// Pre-sale permit application.
+class TCQJY_YSXKZ : public TBasicDTO {
+public:
+    TCQJY_YSXKZ();
+};
