@@ -2,9 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-class MainWindow;
 
 // Start-up of the client: options, program folder, first run, main window.
 class Startup {
@@ -22,6 +19,4 @@ public:
     // Chooses and prepares the program folder. Returns false with a reason.
     static bool prepareFolder(const Options& options, QString* error);
 
-    // The main window of the shell, not yet shown.
-    static std::unique_ptr<MainWindow> createShell();
 };

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "Session.h"
 #include "Startup.h"
 #include "forms/UserInteraction.h"
 
@@ -55,8 +56,15 @@ int main(int argc, char** argv) {
         userInteraction().MessageBox(error, QStringLiteral("启动"), UserInteraction::Icon::Error);
         return 1;
     }
+    Session session;
+    if (!session.open(&error)) {
+        userInteraction().MessageBox(QStringLiteral("数据库无法打开：%1").arg(error), QStringLiteral("启动"),
+                                     UserInteraction::Icon::Error);
+        return 1;
+    }
     quitOnTerminationSignals();
-    auto shell = Startup::createShell();
-    shell->show();
+    if (!session.login())
+        return 0;
+    session.shell().show();
     return QApplication::exec();
 }
