@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Start-up of the client: options, program folder, first run, main window.
+// Start-up of the client: options, program folder and first run.
 class Startup {
 public:
     struct Options {
@@ -18,5 +18,4 @@ public:
 
     // Chooses and prepares the program folder. Returns false with a reason.
     static bool prepareFolder(const Options& options, QString* error);
-
 };
