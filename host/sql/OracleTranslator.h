@@ -12,6 +12,16 @@
 //   keep the declared type "DATE" so that sqlite3_column_decltype() names them.
 // - Sequences live in the table ORA_SEQUENCES of the main database; SEQ.NEXTVAL and SEQ.CURRVAL
 //   call SQL functions that registerSqliteFunctions() installs.
+// - Translated text calls the functions that registerSqliteFunctions() installs (ORA_...), so every
+//   connection that runs it, or reads a view created by it, must have them.
+// - Oracle's meaning is kept: '' is NULL, || ignores NULL, decode matches NULL with NULL, (+) joins
+//   return Oracle's rows, ROWNUM limits rows before they are sorted, LIKE is case-sensitive, NULL
+//   sorts last going up, text compared with numbers is converted to a number, division by zero
+//   is an error. Text that is not understood is an error, never passed through.
+//
+// Thread safety: translateToSqlite() may be called from several threads at once (the cache of
+// parameterised shapes is locked). registerSqliteFunctions() is called once per connection; the
+// functions keep per-connection state (CURRVAL) and follow the connection's own threading rules.
 
 #include <QString>
 #include <QStringList>
@@ -46,24 +56,33 @@ struct Translation {
     // give one; a MERGE may give several.
     QStringList statements;
     // With Options::parameterise: the values for ?1..?N of every statement (text, integer, real or
-    // null); otherwise empty and every literal stands in the text.
+    // null); otherwise empty and every literal stands in the text. ?i takes parameters[i-1]; a
+    // statement may use only some of them (literals that shape the statement, as in ORDER BY 2,
+    // stay in the text), so bind parameters[i-1] for i = 1 .. sqlite3_bind_parameter_count().
     QVector<QVariant> parameters;
     // The statement changes data or schema, or draws sequence values: the data service runs it in a
     // write transaction.
     bool writes = false;
     // SELECT: one entry per result column, true where the column is known to be a DATE expression
     // (sysdate, to_date, add_months, ...). Plain DATE columns are also known from their declared type.
+    // Empty when the select list holds * or t.*, whose columns the translator cannot count: then
+    // dateColumnNames tells the date expressions by result-column name.
     QVector<bool> dateColumns;
+    QStringList dateColumnNames;
 };
 
 struct Options {
     // Print value literals as parameters (?1, ?2, ...) and return their values, so that statements
-    // of the same shape share one prepared statement.
+    // of the same shape share one prepared statement. Translations of a shape are cached: a
+    // repeated shape costs a lexical scan and a lookup, and gives the same statement text.
     bool parameterise = false;
 };
 
 // Translates one Oracle statement (a trailing ';' is allowed) to SQLite.
 Translation translateToSqlite(const QString& oracleSql, const Options& options = {});
+
+// Empties the cache of parameterised shapes (for measurements; never needed for correctness).
+void clearTranslationCache();
 
 // Installs on `db` the SQL functions that translated statements call (Oracle helpers, sequences)
 // and creates ORA_SEQUENCES when missing. Returns false with a reason.

@@ -1,0 +1,2270 @@
+#include "sql/SqlitePrinter.h"
+
+#include "sql/SqlParser.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sqlite3.h>
+
+namespace oraql {
+
+using namespace ast;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Static types: what the tree says about a value before it runs. Unknown covers column references
+// (SQLite's column affinity then converts like Oracle does) and expressions whose type depends on
+// the data.
+
+enum class Ty : std::uint8_t { Unknown, Number, Text, Date, Null };
+
+struct TypeInfo {
+    Ty ty = Ty::Unknown;
+    bool affinity = false; // a column (or a subquery of one column): SQLite converts against it
+};
+
+enum class Fn : std::uint8_t {
+    Abs,
+    AddMonths,
+    Avg,
+    Ceil,
+    Coalesce,
+    Concat,
+    Count,
+    Decode,
+    Floor,
+    Getpagerowids,
+    Greatest,
+    Instr,
+    LastDay,
+    Least,
+    Length,
+    Lower,
+    Lpad,
+    Ltrim,
+    Max,
+    Min,
+    Mod,
+    MonthsBetween,
+    Nullif,
+    Nvl,
+    Nvl2,
+    Replace,
+    Round,
+    Rpad,
+    Rtrim,
+    Sign,
+    Substr,
+    Sum,
+    ToChar,
+    ToDate,
+    ToNumber,
+    Trim,
+    Trunc,
+    Upper,
+};
+
+struct FnInfo {
+    const char* name; // lower case, sorted
+    Fn fn;
+    int minArgs;
+    int maxArgs;
+};
+
+constexpr FnInfo kFunctions[] = {
+    {"abs", Fn::Abs, 1, 1},
+    {"add_months", Fn::AddMonths, 2, 2},
+    {"avg", Fn::Avg, 1, 1},
+    {"ceil", Fn::Ceil, 1, 1},
+    {"coalesce", Fn::Coalesce, 2, 255},
+    {"concat", Fn::Concat, 2, 2},
+    {"count", Fn::Count, 1, 1},
+    {"decode", Fn::Decode, 3, 255},
+    {"floor", Fn::Floor, 1, 1},
+    {"getpagerowids", Fn::Getpagerowids, 4, 4},
+    {"greatest", Fn::Greatest, 1, 255},
+    {"instr", Fn::Instr, 2, 4},
+    {"last_day", Fn::LastDay, 1, 1},
+    {"least", Fn::Least, 1, 255},
+    {"length", Fn::Length, 1, 1},
+    {"lower", Fn::Lower, 1, 1},
+    {"lpad", Fn::Lpad, 2, 3},
+    {"ltrim", Fn::Ltrim, 1, 2},
+    {"max", Fn::Max, 1, 1},
+    {"min", Fn::Min, 1, 1},
+    {"mod", Fn::Mod, 2, 2},
+    {"months_between", Fn::MonthsBetween, 2, 2},
+    {"nullif", Fn::Nullif, 2, 2},
+    {"nvl", Fn::Nvl, 2, 2},
+    {"nvl2", Fn::Nvl2, 3, 3},
+    {"replace", Fn::Replace, 2, 3},
+    {"round", Fn::Round, 1, 2},
+    {"rpad", Fn::Rpad, 2, 3},
+    {"rtrim", Fn::Rtrim, 1, 2},
+    {"sign", Fn::Sign, 1, 1},
+    {"substr", Fn::Substr, 2, 3},
+    {"sum", Fn::Sum, 1, 1},
+    {"to_char", Fn::ToChar, 1, 2},
+    {"to_date", Fn::ToDate, 1, 2},
+    {"to_number", Fn::ToNumber, 1, 2},
+    {"trim", Fn::Trim, 1, 2},
+    {"trunc", Fn::Trunc, 1, 2},
+    {"upper", Fn::Upper, 1, 1},
+};
+
+constexpr bool functionsSorted() {
+    for (std::size_t i = 1; i < std::size(kFunctions); ++i) {
+        const char* a = kFunctions[i - 1].name;
+        const char* b = kFunctions[i].name;
+        while (*a && *a == *b) {
+            ++a;
+            ++b;
+        }
+        if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b))
+            return false;
+    }
+    return true;
+}
+static_assert(functionsSorted(), "function table must be sorted");
+
+const FnInfo* lookupFunction(const Ident& name) {
+    if (name.quoted || name.text.size() > 20)
+        return nullptr;
+    char buf[24];
+    const qsizetype n = name.text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = name.text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            buf[i] = char(c - u'A' + 'a');
+        else if ((c >= u'a' && c <= u'z') || c == u'_' || (c >= u'0' && c <= u'9'))
+            buf[i] = char(c);
+        else
+            return nullptr;
+    }
+    buf[n] = 0;
+    const auto* it =
+        std::lower_bound(std::begin(kFunctions), std::end(kFunctions), buf,
+                         [](const FnInfo& f, const char* key) { return std::strcmp(f.name, key) < 0; });
+    if (it != std::end(kFunctions) && std::strcmp(it->name, buf) == 0)
+        return &*it;
+    return nullptr;
+}
+
+bool isAggregate(Fn fn) {
+    return fn == Fn::Count || fn == Fn::Sum || fn == Fn::Avg || fn == Fn::Max || fn == Fn::Min;
+}
+
+// Oracle folds unquoted names to upper case; quoted names are exact.
+QString normalName(const Ident& id) {
+    return id.quoted ? id.text.toString() : id.text.toString().toUpper();
+}
+bool sameName(const Ident& a, const Ident& b) {
+    if (!a.quoted && !b.quoted)
+        return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+    return normalName(a) == normalName(b);
+}
+
+// Children of an expression, not entering subqueries.
+template <class F> void forEachChild(const Expr* e, F&& f) {
+    switch (e->kind) {
+    case ExprKind::DateLiteral:
+        f(static_cast<const DateLit*>(e)->value);
+        break;
+    case ExprKind::Unary:
+        f(static_cast<const UnaryExpr*>(e)->operand);
+        break;
+    case ExprKind::Binary:
+        f(static_cast<const BinaryExpr*>(e)->lhs);
+        f(static_cast<const BinaryExpr*>(e)->rhs);
+        break;
+    case ExprKind::Concat:
+        for (Expr* p : static_cast<const ConcatExpr*>(e)->parts)
+            f(p);
+        break;
+    case ExprKind::Logical:
+        for (Expr* p : static_cast<const LogicalExpr*>(e)->terms)
+            f(p);
+        break;
+    case ExprKind::Not:
+        f(static_cast<const NotExpr*>(e)->operand);
+        break;
+    case ExprKind::IsNull:
+        f(static_cast<const IsNullExpr*>(e)->operand);
+        break;
+    case ExprKind::Like: {
+        auto* l = static_cast<const LikeExpr*>(e);
+        f(l->operand);
+        f(l->pattern);
+        if (l->escape)
+            f(l->escape);
+        break;
+    }
+    case ExprKind::Between: {
+        auto* b = static_cast<const BetweenExpr*>(e);
+        f(b->operand);
+        f(b->low);
+        f(b->high);
+        break;
+    }
+    case ExprKind::InList: {
+        auto* in = static_cast<const InListExpr*>(e);
+        f(in->operand);
+        for (Expr* p : in->items)
+            f(p);
+        break;
+    }
+    case ExprKind::InSubquery:
+        f(static_cast<const InSubqueryExpr*>(e)->operand);
+        break;
+    case ExprKind::Case: {
+        auto* c = static_cast<const CaseExpr*>(e);
+        if (c->operand)
+            f(c->operand);
+        for (const WhenClause& w : c->whens) {
+            f(w.condition);
+            f(w.result);
+        }
+        if (c->elseResult)
+            f(c->elseResult);
+        break;
+    }
+    case ExprKind::Function:
+        for (Expr* p : static_cast<const FunctionCall*>(e)->args)
+            f(p);
+        break;
+    case ExprKind::Tuple:
+        for (Expr* p : static_cast<const TupleExpr*>(e)->items)
+            f(p);
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Pred> const Expr* findExpr(const Expr* e, Pred&& pred) {
+    if (!e)
+        return nullptr;
+    if (pred(e))
+        return e;
+    const Expr* found = nullptr;
+    forEachChild(e, [&](const Expr* c) {
+        if (!found)
+            found = findExpr(c, pred);
+    });
+    return found;
+}
+
+void collectColumns(const Expr* e, QVarLengthArray<const ColumnRef*, 16>& out) {
+    if (e->kind == ExprKind::Column) {
+        out.push_back(static_cast<const ColumnRef*>(e));
+        return;
+    }
+    forEachChild(e, [&](const Expr* c) { collectColumns(c, out); });
+}
+
+void splitConjuncts(const Expr* e, QVarLengthArray<const Expr*, 16>& out) {
+    if (!e)
+        return;
+    if (e->kind == ExprKind::Logical && static_cast<const LogicalExpr*>(e)->isAnd) {
+        for (Expr* t : static_cast<const LogicalExpr*>(e)->terms)
+            splitConjuncts(t, out);
+        return;
+    }
+    out.push_back(e);
+}
+
+// Precedence of SQLite operators, to parenthesise only where needed.
+enum Prec : int {
+    PrecOr = 1,
+    PrecAnd = 2,
+    PrecNot = 3,
+    PrecEquality = 4, // = <> IS IN BETWEEN
+    PrecRelation = 5, // < <= > >=
+    PrecAbove = 6,    // operands of comparisons
+    PrecAdd = 7,
+    PrecMul = 8,
+    PrecUnary = 9,
+    PrecAtom = 10,
+};
+
+enum class SchemaId : std::uint8_t { Main, His };
+
+class Printer {
+public:
+    Printer(QStringView text, const QVector<Token>& tokens, bool parameterise)
+        : text_(text), tokens_(tokens), parameterise_(parameterise) {
+        out_.reserve(text.size() * 2 + 64);
+    }
+
+    SqlitePrint run(const Statement& st) {
+        switch (st.type) {
+        case StatementType::Select:
+            result_.kind = StatementKind::Select;
+            printSelectStatement(static_cast<const SelectStatement&>(st));
+            break;
+        case StatementType::Insert:
+            result_.kind = StatementKind::Insert;
+            result_.writes = true;
+            printInsert(static_cast<const InsertStatement&>(st));
+            break;
+        case StatementType::Update:
+            result_.kind = StatementKind::Update;
+            result_.writes = true;
+            printUpdate(static_cast<const UpdateStatement&>(st));
+            break;
+        case StatementType::Delete:
+            result_.kind = StatementKind::Delete;
+            result_.writes = true;
+            printDelete(static_cast<const DeleteStatement&>(st));
+            break;
+        case StatementType::Merge:
+            result_.kind = StatementKind::Merge;
+            result_.writes = true;
+            printMerge(static_cast<const MergeStatement&>(st));
+            break;
+        case StatementType::CreateTable:
+            result_.kind = StatementKind::CreateTable;
+            result_.writes = true;
+            ++inline_;
+            printCreateTable(static_cast<const CreateTableStatement&>(st));
+            break;
+        case StatementType::CreateSequence:
+            result_.kind = StatementKind::CreateSequence;
+            result_.writes = true;
+            printCreateSequence(static_cast<const CreateSequenceStatement&>(st));
+            break;
+        case StatementType::CreateView:
+            result_.kind = StatementKind::CreateView;
+            result_.writes = true;
+            ++inline_;
+            printCreateView(static_cast<const CreateViewStatement&>(st));
+            break;
+        case StatementType::CreateIndex:
+            result_.kind = StatementKind::CreateIndex;
+            result_.writes = true;
+            ++inline_;
+            printCreateIndex(static_cast<const CreateIndexStatement&>(st));
+            break;
+        }
+        return std::move(result_);
+    }
+
+private:
+    // ----- output -----------------------------------------------------------------------------
+
+    void put(const char* s) { out_.append(QLatin1StringView(s)); }
+    void put(QLatin1StringView s) { out_.append(s); }
+    void put(QStringView s) { out_.append(s); }
+    void put(QChar c) { out_.append(c); }
+    void endStatement() {
+        result_.statements.push_back(out_);
+        out_.clear();
+    }
+
+    [[noreturn]] void fail(std::uint32_t offset, const QString& what) const { failAt(text_, offset, what); }
+
+    static bool needsQuotes(QStringView s) {
+        if (s.isEmpty())
+            return true;
+        bool ascii = true;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t c = s[i].unicode();
+            if (c >= 0x80) {
+                ascii = false;
+                continue;
+            }
+            const bool alpha = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+            const bool digit = c >= u'0' && c <= u'9';
+            if (!alpha && !(digit && i > 0))
+                return true;
+        }
+        if (!ascii || s.size() > 20)
+            return false;
+        char buf[24];
+        for (qsizetype i = 0; i < s.size(); ++i)
+            buf[i] = char(s[i].unicode());
+        return sqlite3_keyword_check(buf, int(s.size())) != 0;
+    }
+
+    void putQuotedName(QStringView s) {
+        put(u'"');
+        for (QChar c : s) {
+            if (c == u'"')
+                put(u'"');
+            put(c);
+        }
+        put(u'"');
+    }
+
+    void putIdent(const Ident& id) {
+        if (id.quoted || needsQuotes(id.text))
+            putQuotedName(id.text);
+        else
+            put(id.text);
+    }
+
+    void putStringLiteral(QStringView value) {
+        put(u'\'');
+        for (QChar c : value) {
+            if (c == u'\'')
+                put(u'\'');
+            put(c);
+        }
+        put(u'\'');
+    }
+
+    // ----- schemas ----------------------------------------------------------------------------
+
+    SchemaId schemaOf(const Ident& schema) const {
+        if (!schema.present())
+            return SchemaId::Main;
+        if (schema.quoted ? schema.text == u"PLRM" : schema.text.compare(u"PLRM", Qt::CaseInsensitive) == 0)
+            return SchemaId::Main;
+        if (schema.quoted ? (schema.text == u"HIS" || schema.text == u"his")
+                          : schema.text.compare(u"HIS", Qt::CaseInsensitive) == 0)
+            return SchemaId::His;
+        fail(schema.offset,
+             QStringLiteral("unknown schema '%1' (the schemas are PLRM and his)").arg(schema.text));
+    }
+
+    void putSchema(SchemaId id) { put(id == SchemaId::His ? "his." : "main."); }
+
+    void putObject(const ObjectName& name) {
+        putSchema(schemaOf(name.schema));
+        putIdent(name.name);
+    }
+
+    void checkWritable(const ObjectName& name, const char* verb) const {
+        if (schemaOf(name.schema) == SchemaId::His)
+            fail(name.schema.offset, QStringLiteral("schema his is read only: %1 %2.%3 is not allowed")
+                                         .arg(QLatin1String(verb), name.schema.text, name.name.text));
+    }
+
+    // ----- literals ---------------------------------------------------------------------------
+
+    void noteInlined(std::uint32_t literal) {
+        if (parameterise_)
+            result_.inlinedLiterals.push_back(literal);
+    }
+
+    void putString(const StringLit* s) {
+        if (parameterise_ && inline_ == 0) {
+            put(u'?');
+            put(QString::number(s->literal + 1));
+            return;
+        }
+        noteInlined(s->literal);
+        if (s->empty) {
+            put("NULL");
+            return;
+        }
+        const Token& t = tokens_[s->token];
+        QStringView raw = text_.mid(t.start, t.length);
+        if (raw.front() == u'\'') {
+            put(raw);
+            return;
+        }
+        putStringLiteral(stringValue(text_, t));
+    }
+
+    void putNumber(const NumberLit* n) {
+        if (parameterise_ && inline_ == 0) {
+            put(u'?');
+            put(QString::number(n->literal + 1));
+            return;
+        }
+        noteInlined(n->literal);
+        put(n->text);
+    }
+
+    // ----- types ------------------------------------------------------------------------------
+
+    TypeInfo typeOfQuery(const Query* q) {
+        while (q && q->kind == QueryKind::Compound)
+            q = static_cast<const CompoundQuery*>(q)->members[0];
+        auto* s = static_cast<const SelectQuery*>(q);
+        if (!s || s->items.count != 1 || s->items[0].expr->kind == ExprKind::Star)
+            return {};
+        return infer(s->items[0].expr);
+    }
+
+    TypeInfo infer(const Expr* e) {
+        switch (e->kind) {
+        case ExprKind::String:
+            return {Ty::Text, false};
+        case ExprKind::Number:
+            return {Ty::Number, false};
+        case ExprKind::Null:
+            return {Ty::Null, false};
+        case ExprKind::DateLiteral:
+        case ExprKind::Sysdate:
+            return {Ty::Date, false};
+        case ExprKind::Column:
+            return {Ty::Unknown, true};
+        case ExprKind::Sequence:
+        case ExprKind::Rownum:
+        case ExprKind::Unary:
+        case ExprKind::Logical:
+        case ExprKind::Not:
+        case ExprKind::IsNull:
+        case ExprKind::Like:
+        case ExprKind::Between:
+        case ExprKind::InList:
+        case ExprKind::InSubquery:
+        case ExprKind::Exists:
+            return {Ty::Number, false};
+        case ExprKind::Concat:
+            return {Ty::Text, false};
+        case ExprKind::Binary: {
+            auto* b = static_cast<const BinaryExpr*>(e);
+            if (isComparison(b->op) || b->op == BinaryOp::Mul || b->op == BinaryOp::Div)
+                return {Ty::Number, false};
+            const Ty l = infer(b->lhs).ty;
+            const Ty r = infer(b->rhs).ty;
+            if (b->op == BinaryOp::Add && (l == Ty::Date || r == Ty::Date))
+                return {Ty::Date, false};
+            if (b->op == BinaryOp::Sub && l == Ty::Date)
+                return {r == Ty::Date ? Ty::Number : r == Ty::Number ? Ty::Date : Ty::Unknown, false};
+            if (l == Ty::Unknown || r == Ty::Unknown)
+                return {};
+            return {Ty::Number, false};
+        }
+        case ExprKind::Subquery:
+            return typeOfQuery(static_cast<const SubqueryExpr*>(e)->query);
+        case ExprKind::Case: {
+            auto* c = static_cast<const CaseExpr*>(e);
+            for (const WhenClause& w : c->whens) {
+                const Ty t = infer(w.result).ty;
+                if (t != Ty::Null)
+                    return {t, false};
+            }
+            return c->elseResult ? TypeInfo{infer(c->elseResult).ty, false} : TypeInfo{Ty::Null, false};
+        }
+        case ExprKind::Function: {
+            auto* f = static_cast<const FunctionCall*>(e);
+            const FnInfo* info = lookupFunction(f->name);
+            if (!info)
+                return {};
+            switch (info->fn) {
+            case Fn::Count:
+            case Fn::Sum:
+            case Fn::Avg:
+            case Fn::Length:
+            case Fn::Instr:
+            case Fn::ToNumber:
+            case Fn::Abs:
+            case Fn::Sign:
+            case Fn::Floor:
+            case Fn::Ceil:
+            case Fn::Mod:
+            case Fn::MonthsBetween:
+                return {Ty::Number, false};
+            case Fn::ToChar:
+            case Fn::Substr:
+            case Fn::Trim:
+            case Fn::Ltrim:
+            case Fn::Rtrim:
+            case Fn::Upper:
+            case Fn::Lower:
+            case Fn::Replace:
+            case Fn::Lpad:
+            case Fn::Rpad:
+            case Fn::Concat:
+            case Fn::Getpagerowids:
+                return {Ty::Text, false};
+            case Fn::ToDate:
+            case Fn::AddMonths:
+            case Fn::LastDay:
+                return {Ty::Date, false};
+            case Fn::Round:
+            case Fn::Trunc: {
+                if (f->args.count == 0)
+                    return {};
+                const Ty a = infer(f->args[0]).ty;
+                if (a == Ty::Date || (f->args.count == 2 && f->args[1]->kind == ExprKind::String))
+                    return {Ty::Date, false};
+                if (a == Ty::Number)
+                    return {Ty::Number, false};
+                return {};
+            }
+            case Fn::Max:
+            case Fn::Min:
+            case Fn::Greatest:
+            case Fn::Least:
+            case Fn::Nvl:
+            case Fn::Coalesce:
+            case Fn::Nullif: {
+                if (f->args.count == 0)
+                    return {};
+                Ty t = infer(f->args[0]).ty;
+                if (t == Ty::Null || (t == Ty::Unknown && info->fn != Fn::Max && info->fn != Fn::Min)) {
+                    // nvl(col, sysdate) is a date whatever col holds: Oracle gives both one type.
+                    for (std::uint32_t i = 1; i < f->args.count; ++i) {
+                        const Ty ti = infer(f->args[i]).ty;
+                        if (ti == Ty::Date)
+                            return {Ty::Date, false};
+                    }
+                    if (t == Ty::Null && f->args.count > 1)
+                        t = infer(f->args[1]).ty;
+                }
+                return {t == Ty::Null ? Ty::Unknown : t, false};
+            }
+            case Fn::Nvl2:
+                return f->args.count == 3 ? TypeInfo{infer(f->args[1]).ty, false} : TypeInfo{};
+            case Fn::Decode: {
+                for (std::uint32_t i = 2; i < f->args.count; i += 2) {
+                    const Ty t = infer(f->args[i]).ty;
+                    if (t != Ty::Null)
+                        return {t, false};
+                }
+                if (f->args.count % 2 == 0) {
+                    const Ty t = infer(f->args[f->args.count - 1]).ty;
+                    return {t == Ty::Null ? Ty::Unknown : t, false};
+                }
+                return {};
+            }
+            }
+            return {};
+        }
+        default:
+            return {};
+        }
+    }
+
+    // ----- expressions ------------------------------------------------------------------------
+
+    int precedenceOf(const Expr* e) const {
+        switch (e->kind) {
+        case ExprKind::Logical:
+            return static_cast<const LogicalExpr*>(e)->isAnd ? PrecAnd : PrecOr;
+        case ExprKind::Not:
+            return PrecNot;
+        case ExprKind::IsNull:
+        case ExprKind::Between:
+        case ExprKind::InList:
+        case ExprKind::InSubquery:
+            return PrecEquality;
+        case ExprKind::Like:
+            return static_cast<const LikeExpr*>(e)->negated ? PrecNot : PrecAtom;
+        case ExprKind::Binary: {
+            auto* b = static_cast<const BinaryExpr*>(e);
+            switch (b->op) {
+            case BinaryOp::Add:
+            case BinaryOp::Sub:
+                return PrecAdd;
+            case BinaryOp::Mul:
+                return PrecMul;
+            case BinaryOp::Div:
+                return PrecAtom;
+            case BinaryOp::Eq:
+            case BinaryOp::NotEq:
+                return PrecEquality;
+            default:
+                return PrecRelation;
+            }
+        }
+        case ExprKind::Unary:
+            return PrecUnary;
+        default:
+            return PrecAtom;
+        }
+    }
+
+    void printExpr(const Expr* e, int minPrec = 0) {
+        const bool wrap = precedenceOf(e) < minPrec;
+        if (wrap)
+            put(u'(');
+        printBare(e);
+        if (wrap)
+            put(u')');
+    }
+
+    void printBare(const Expr* e) {
+        switch (e->kind) {
+        case ExprKind::String:
+            putString(static_cast<const StringLit*>(e));
+            return;
+        case ExprKind::Number:
+            putNumber(static_cast<const NumberLit*>(e));
+            return;
+        case ExprKind::Null:
+            put("NULL");
+            return;
+        case ExprKind::DateLiteral:
+            put("ORA_TO_DATE(");
+            putString(static_cast<const DateLit*>(e)->value);
+            put(", 'YYYY-MM-DD')");
+            return;
+        case ExprKind::Column:
+            printColumn(static_cast<const ColumnRef*>(e));
+            return;
+        case ExprKind::Star:
+            fail(e->begin, QStringLiteral("'*' is only allowed in the select list and in count(*)"));
+        case ExprKind::Sequence:
+            printSequence(static_cast<const SequenceRef*>(e));
+            return;
+        case ExprKind::Rownum:
+            if (!rownumAllowed_)
+                fail(e->begin, QStringLiteral("ROWNUM is only supported in the select list and in conditions "
+                                              "ROWNUM <= n of a query's WHERE clause"));
+            put("ROW_NUMBER() OVER ()");
+            return;
+        case ExprKind::Sysdate:
+            put("ORA_SYSDATE()");
+            return;
+        case ExprKind::Unary: {
+            auto* u = static_cast<const UnaryExpr*>(e);
+            put(u->op == UnaryOp::Minus ? u'-' : u'+');
+            printExpr(u->operand, PrecAtom);
+            return;
+        }
+        case ExprKind::Binary:
+            printBinary(static_cast<const BinaryExpr*>(e));
+            return;
+        case ExprKind::Concat: {
+            put("ORA_CONCAT(");
+            bool first = true;
+            for (Expr* p : static_cast<const ConcatExpr*>(e)->parts) {
+                if (!first)
+                    put(", ");
+                first = false;
+                printExpr(p);
+            }
+            put(u')');
+            return;
+        }
+        case ExprKind::Logical: {
+            auto* l = static_cast<const LogicalExpr*>(e);
+            const int childPrec = l->isAnd ? PrecNot : PrecAnd;
+            bool first = true;
+            for (Expr* t : l->terms) {
+                if (!first)
+                    put(l->isAnd ? " AND " : " OR ");
+                first = false;
+                printExpr(t, childPrec);
+            }
+            return;
+        }
+        case ExprKind::Not:
+            put("NOT ");
+            printExpr(static_cast<const NotExpr*>(e)->operand, PrecEquality);
+            return;
+        case ExprKind::IsNull: {
+            auto* n = static_cast<const IsNullExpr*>(e);
+            printExpr(n->operand, PrecAbove);
+            put(n->negated ? " IS NOT NULL" : " IS NULL");
+            return;
+        }
+        case ExprKind::Like: {
+            auto* l = static_cast<const LikeExpr*>(e);
+            if (l->negated)
+                put("NOT ");
+            put("ORA_LIKE(");
+            printExpr(l->operand);
+            put(", ");
+            printExpr(l->pattern);
+            if (l->escape) {
+                put(", ");
+                printExpr(l->escape);
+            }
+            put(u')');
+            return;
+        }
+        case ExprKind::Between:
+            printBetween(static_cast<const BetweenExpr*>(e));
+            return;
+        case ExprKind::InList:
+            printInList(static_cast<const InListExpr*>(e));
+            return;
+        case ExprKind::InSubquery: {
+            auto* in = static_cast<const InSubqueryExpr*>(e);
+            printExpr(in->operand, PrecAbove);
+            put(in->negated ? " NOT IN (" : " IN (");
+            printSubquery(in->query);
+            put(u')');
+            return;
+        }
+        case ExprKind::Exists:
+            put("EXISTS (");
+            printSubquery(static_cast<const ExistsExpr*>(e)->query);
+            put(u')');
+            return;
+        case ExprKind::Subquery:
+            put(u'(');
+            printSubquery(static_cast<const SubqueryExpr*>(e)->query);
+            put(u')');
+            return;
+        case ExprKind::Case:
+            printCase(static_cast<const CaseExpr*>(e));
+            return;
+        case ExprKind::Function:
+            printFunction(static_cast<const FunctionCall*>(e));
+            return;
+        case ExprKind::Tuple: {
+            put(u'(');
+            bool first = true;
+            for (Expr* p : static_cast<const TupleExpr*>(e)->items) {
+                if (!first)
+                    put(", ");
+                first = false;
+                printExpr(p);
+            }
+            put(u')');
+            return;
+        }
+        }
+    }
+
+    void printColumn(const ColumnRef* c) {
+        if (c->outerJoin && !outerMarksAllowed_)
+            fail(c->begin,
+                 QStringLiteral("the outer-join mark (+) is only allowed in the WHERE conditions of a "
+                                "query that joins tables listed in its FROM clause"));
+        if (c->count == 3) {
+            putSchema(schemaOf(c->parts[0]));
+            putIdent(c->parts[1]);
+            put(u'.');
+        } else if (c->count == 2) {
+            putIdent(c->parts[0]);
+            put(u'.');
+        } else if (!c->parts[0].quoted && c->parts[0].text.compare(u"ROWID", Qt::CaseInsensitive) == 0) {
+            fail(c->begin, QStringLiteral("ROWID is not supported"));
+        }
+        putIdent(c->column());
+    }
+
+    void printSequence(const SequenceRef* s) {
+        const SchemaId schema = schemaOf(s->schema);
+        if (schema == SchemaId::His)
+            fail(s->begin, QStringLiteral("schema his has no sequences"));
+        if (s->next)
+            result_.writes = true;
+        put(s->next ? "ORA_NEXTVAL(" : "ORA_CURRVAL(");
+        putStringLiteral(normalName(s->name));
+        put(u')');
+    }
+
+    static const char* comparisonText(BinaryOp op) {
+        switch (op) {
+        case BinaryOp::Eq:
+            return " = ";
+        case BinaryOp::NotEq:
+            return " <> ";
+        case BinaryOp::Less:
+            return " < ";
+        case BinaryOp::LessEq:
+            return " <= ";
+        case BinaryOp::Greater:
+            return " > ";
+        case BinaryOp::GreaterEq:
+            return " >= ";
+        default:
+            return " ? ";
+        }
+    }
+
+    enum class Convert : std::uint8_t { None, ToNumber, ToDate };
+
+    // How Oracle compares two values, decided from what the tree tells of their types:
+    // plain (SQLite's affinity does what Oracle does), convert one side, or compare at run time.
+    enum class CompareMode : std::uint8_t { Plain, ConvertLeft, ConvertRight, Runtime };
+    struct ComparePlan {
+        CompareMode mode = CompareMode::Plain;
+        Convert convert = Convert::None;
+    };
+
+    ComparePlan planComparison(const Expr* lhs, const Expr* rhs) {
+        if (lhs->kind == ExprKind::Tuple || rhs->kind == ExprKind::Tuple)
+            return {};
+        const TypeInfo l = infer(lhs);
+        const TypeInfo r = infer(rhs);
+        if (l.ty == Ty::Null || r.ty == Ty::Null)
+            return {};
+        if (l.affinity || r.affinity)
+            return {};
+        if (l.ty == r.ty && l.ty != Ty::Unknown)
+            return {};
+        if (l.ty == Ty::Number && r.ty == Ty::Text)
+            return {CompareMode::ConvertRight, Convert::ToNumber};
+        if (l.ty == Ty::Text && r.ty == Ty::Number)
+            return {CompareMode::ConvertLeft, Convert::ToNumber};
+        if (l.ty == Ty::Date && r.ty == Ty::Text)
+            return {CompareMode::ConvertRight, Convert::ToDate};
+        if (l.ty == Ty::Text && r.ty == Ty::Date)
+            return {CompareMode::ConvertLeft, Convert::ToDate};
+        if (l.ty != Ty::Unknown && r.ty != Ty::Unknown)
+            return {}; // date against number: both are day numbers here
+        return {CompareMode::Runtime, Convert::None};
+    }
+
+    void printConverted(const Expr* e, Convert c, int minPrec) {
+        if (c == Convert::ToNumber) {
+            put("ORA_TO_NUMBER(");
+            printExpr(e);
+            put(u')');
+        } else if (c == Convert::ToDate) {
+            put("ORA_TO_DATE(");
+            printExpr(e);
+            put(u')');
+        } else {
+            printExpr(e, minPrec);
+        }
+    }
+
+    void printComparison(const Expr* lhs, BinaryOp op, const Expr* rhs) {
+        const ComparePlan plan = planComparison(lhs, rhs);
+        if (plan.mode == CompareMode::Runtime) {
+            put("ORA_CMP(");
+            printExpr(lhs);
+            put(", ");
+            printExpr(rhs);
+            put(u')');
+            put(comparisonText(op));
+            put(u'0');
+            return;
+        }
+        printConverted(lhs, plan.mode == CompareMode::ConvertLeft ? plan.convert : Convert::None, PrecAbove);
+        put(comparisonText(op));
+        printConverted(rhs, plan.mode == CompareMode::ConvertRight ? plan.convert : Convert::None, PrecAbove);
+    }
+
+    void printBinary(const BinaryExpr* b) {
+        switch (b->op) {
+        case BinaryOp::Add:
+        case BinaryOp::Sub:
+            printExpr(b->lhs, PrecAdd);
+            put(b->op == BinaryOp::Add ? " + " : " - ");
+            printExpr(b->rhs, PrecMul);
+            return;
+        case BinaryOp::Mul:
+            printExpr(b->lhs, PrecMul);
+            put(" * ");
+            printExpr(b->rhs, PrecUnary);
+            return;
+        case BinaryOp::Div:
+            put("ORA_DIV(");
+            printExpr(b->lhs);
+            put(", ");
+            printExpr(b->rhs);
+            put(u')');
+            return;
+        default:
+            printComparison(b->lhs, b->op, b->rhs);
+            return;
+        }
+    }
+
+    void printBetween(const BetweenExpr* b) {
+        const ComparePlan low = planComparison(b->operand, b->low);
+        const ComparePlan high = planComparison(b->operand, b->high);
+        if (low.mode == CompareMode::Plain && high.mode == CompareMode::Plain) {
+            printExpr(b->operand, PrecAbove);
+            put(b->negated ? " NOT BETWEEN " : " BETWEEN ");
+            printExpr(b->low, PrecAbove);
+            put(" AND ");
+            printExpr(b->high, PrecAbove);
+            return;
+        }
+        put(b->negated ? "NOT (" : "(");
+        printComparison(b->operand, BinaryOp::GreaterEq, b->low);
+        put(" AND ");
+        printComparison(b->operand, BinaryOp::LessEq, b->high);
+        put(u')');
+    }
+
+    void printInList(const InListExpr* in) {
+        const TypeInfo l = infer(in->operand);
+        bool runtime = false;
+        if (!l.affinity && in->operand->kind != ExprKind::Tuple) {
+            for (Expr* item : in->items) {
+                const ComparePlan p = planComparison(in->operand, item);
+                if (p.mode != CompareMode::Plain && p.mode != CompareMode::ConvertRight) {
+                    runtime = true;
+                    break;
+                }
+            }
+        }
+        if (runtime) {
+            put(in->negated ? "NOT ORA_IN(" : "ORA_IN(");
+            printExpr(in->operand);
+            for (Expr* item : in->items) {
+                put(", ");
+                printExpr(item);
+            }
+            put(u')');
+            return;
+        }
+        printExpr(in->operand, PrecAbove);
+        put(in->negated ? " NOT IN (" : " IN (");
+        bool first = true;
+        for (Expr* item : in->items) {
+            if (!first)
+                put(", ");
+            first = false;
+            const ComparePlan p = l.affinity ? ComparePlan{} : planComparison(in->operand, item);
+            printConverted(item, p.mode == CompareMode::ConvertRight ? p.convert : Convert::None, 0);
+        }
+        put(u')');
+    }
+
+    void printCase(const CaseExpr* c) {
+        put("CASE");
+        for (const WhenClause& w : c->whens) {
+            put(" WHEN ");
+            if (c->operand)
+                printComparison(c->operand, BinaryOp::Eq, w.condition);
+            else
+                printExpr(w.condition);
+            put(" THEN ");
+            printExpr(w.result);
+        }
+        if (c->elseResult) {
+            put(" ELSE ");
+            printExpr(c->elseResult);
+        }
+        put(" END");
+    }
+
+    void printArgs(const FunctionCall* f, const char* name) {
+        put(name);
+        put(u'(');
+        bool first = true;
+        for (Expr* a : f->args) {
+            if (!first)
+                put(", ");
+            first = false;
+            printExpr(a);
+        }
+        put(u')');
+    }
+
+    // decode(expr, search1, result1, ..., default): NULL matches NULL, and expr and every search
+    // are compared as the type of the first search.
+    void printDecode(const FunctionCall* f) {
+        const Expr* subject = f->args[0];
+        const TypeInfo subjectType = infer(subject);
+        const Ty firstSearch = infer(f->args[1]).ty;
+        enum class As { Plain, Text, Number } as = As::Plain;
+        if (!subjectType.affinity) {
+            if (firstSearch == Ty::Text && subjectType.ty != Ty::Text)
+                as = As::Text;
+            else if (firstSearch == Ty::Number && subjectType.ty != Ty::Number)
+                as = As::Number;
+        }
+        auto putSide = [&](const Expr* e, bool isSearch) {
+            if (as == As::Plain || (isSearch && infer(e).ty == (as == As::Text ? Ty::Text : Ty::Number)) ||
+                e->kind == ExprKind::Null) {
+                printExpr(e, PrecAbove);
+                return;
+            }
+            put(as == As::Text ? "ORA_TEXT(" : "ORA_TO_NUMBER(");
+            printExpr(e);
+            put(u')');
+        };
+        put("CASE");
+        const std::uint32_t n = f->args.count;
+        std::uint32_t i = 1;
+        for (; i + 1 < n; i += 2) {
+            put(" WHEN ");
+            const Expr* search = f->args[i];
+            if (search->kind == ExprKind::Null) {
+                printExpr(subject, PrecAbove);
+                put(" IS NULL");
+            } else {
+                putSide(subject, false);
+                put(" IS ");
+                putSide(search, true);
+            }
+            put(" THEN ");
+            printExpr(f->args[i + 1]);
+        }
+        if (i < n) {
+            put(" ELSE ");
+            printExpr(f->args[i]);
+        }
+        put(" END");
+    }
+
+    void printFunction(const FunctionCall* f) {
+        const FnInfo* info = lookupFunction(f->name);
+        if (info && f->schema.present()) {
+            if (info->fn != Fn::Getpagerowids || schemaOf(f->schema) != SchemaId::Main)
+                info = nullptr;
+        }
+        if (!info) {
+            const QString name = f->schema.present()
+                                     ? f->schema.text.toString() + u'.' + f->name.text.toString()
+                                     : f->name.text.toString();
+            fail(f->begin, QStringLiteral("unknown function %1").arg(name));
+        }
+        const int argc = int(f->args.count) + (f->star ? 1 : 0);
+        if (argc < info->minArgs || argc > info->maxArgs) {
+            if (info->minArgs == info->maxArgs)
+                fail(f->begin, QStringLiteral("%1 takes %2 argument(s), not %3")
+                                   .arg(f->name.text)
+                                   .arg(info->minArgs)
+                                   .arg(argc));
+            fail(f->begin, QStringLiteral("%1 takes %2 to %3 arguments, not %4")
+                               .arg(f->name.text)
+                               .arg(info->minArgs)
+                               .arg(info->maxArgs)
+                               .arg(argc));
+        }
+        if (f->star && info->fn != Fn::Count)
+            fail(f->begin, QStringLiteral("only count accepts *"));
+        if (f->distinct && !isAggregate(info->fn))
+            fail(f->begin, QStringLiteral("DISTINCT is only allowed in aggregate functions"));
+        if (f->trimSyntax && info->fn != Fn::Trim)
+            fail(f->begin, QStringLiteral("unexpected FROM in the arguments of %1").arg(f->name.text));
+        switch (info->fn) {
+        case Fn::Count:
+        case Fn::Sum:
+        case Fn::Avg:
+        case Fn::Max:
+        case Fn::Min: {
+            static const char* names[] = {"COUNT", "SUM", "AVG", "MAX", "MIN"};
+            const int idx = info->fn == Fn::Count ? 0
+                            : info->fn == Fn::Sum ? 1
+                            : info->fn == Fn::Avg ? 2
+                            : info->fn == Fn::Max ? 3
+                                                  : 4;
+            put(names[idx]);
+            put(u'(');
+            if (f->star) {
+                put(u'*');
+            } else {
+                if (f->distinct)
+                    put("DISTINCT ");
+                printExpr(f->args[0]);
+            }
+            put(u')');
+            return;
+        }
+        case Fn::Nvl:
+        case Fn::Coalesce:
+            printArgs(f, "COALESCE");
+            return;
+        case Fn::Nullif:
+            printArgs(f, "NULLIF");
+            return;
+        case Fn::Nvl2:
+            put("CASE WHEN ");
+            printExpr(f->args[0], PrecAbove);
+            put(" IS NOT NULL THEN ");
+            printExpr(f->args[1]);
+            put(" ELSE ");
+            printExpr(f->args[2]);
+            put(" END");
+            return;
+        case Fn::Decode:
+            printDecode(f);
+            return;
+        case Fn::ToChar:
+            if (infer(f->args[0]).ty == Ty::Date) {
+                put("ORA_DATE_TO_CHAR(");
+                printExpr(f->args[0]);
+                if (f->args.count == 2) {
+                    put(", ");
+                    printExpr(f->args[1]);
+                }
+                put(u')');
+                return;
+            }
+            printArgs(f, "ORA_TO_CHAR");
+            return;
+        case Fn::ToDate:
+            printArgs(f, "ORA_TO_DATE");
+            return;
+        case Fn::ToNumber:
+            printArgs(f, "ORA_TO_NUMBER");
+            return;
+        case Fn::Substr:
+            printArgs(f, "ORA_SUBSTR");
+            return;
+        case Fn::Instr:
+            printArgs(f, "ORA_INSTR");
+            return;
+        case Fn::Length:
+            printArgs(f, "ORA_LENGTH");
+            return;
+        case Fn::Trim:
+            put("ORA_TRIM(");
+            printExpr(f->args[0]);
+            if (f->args.count == 2 || f->trimMode != TrimMode::Both) {
+                put(", ");
+                if (f->args.count == 2)
+                    printExpr(f->args[1]);
+                else
+                    put("' '");
+                put(f->trimMode == TrimMode::Leading    ? ", 'L'"
+                    : f->trimMode == TrimMode::Trailing ? ", 'T'"
+                                                        : ", 'B'");
+            }
+            put(u')');
+            return;
+        case Fn::Ltrim:
+            printArgs(f, "ORA_LTRIM");
+            return;
+        case Fn::Rtrim:
+            printArgs(f, "ORA_RTRIM");
+            return;
+        case Fn::Upper:
+            printArgs(f, "ORA_UPPER");
+            return;
+        case Fn::Lower:
+            printArgs(f, "ORA_LOWER");
+            return;
+        case Fn::Replace:
+            printArgs(f, "ORA_REPLACE");
+            return;
+        case Fn::Lpad:
+            printArgs(f, "ORA_LPAD");
+            return;
+        case Fn::Rpad:
+            printArgs(f, "ORA_RPAD");
+            return;
+        case Fn::Round:
+            printArgs(f, "ORA_ROUND");
+            return;
+        case Fn::Trunc:
+            printArgs(f, "ORA_TRUNC");
+            return;
+        case Fn::Floor:
+            printArgs(f, "ORA_FLOOR");
+            return;
+        case Fn::Ceil:
+            printArgs(f, "ORA_CEIL");
+            return;
+        case Fn::Abs:
+            printArgs(f, "ORA_ABS");
+            return;
+        case Fn::Sign:
+            printArgs(f, "ORA_SIGN");
+            return;
+        case Fn::Mod:
+            printArgs(f, "ORA_MOD");
+            return;
+        case Fn::AddMonths:
+            printArgs(f, "ORA_ADD_MONTHS");
+            return;
+        case Fn::LastDay:
+            printArgs(f, "ORA_LAST_DAY");
+            return;
+        case Fn::MonthsBetween:
+            printArgs(f, "ORA_MONTHS_BETWEEN");
+            return;
+        case Fn::Greatest:
+            printArgs(f, "ORA_GREATEST");
+            return;
+        case Fn::Least:
+            printArgs(f, "ORA_LEAST");
+            return;
+        case Fn::Concat:
+            printArgs(f, "ORA_CONCAT");
+            return;
+        case Fn::Getpagerowids:
+            printArgs(f, "GETPAGEROWIDS");
+            return;
+        }
+    }
+
+    // ----- queries ----------------------------------------------------------------------------
+
+    struct SelectPlan {
+        QVarLengthArray<const Expr*, 16> filters; // WHERE conjuncts left after ROWNUM
+        bool hasLimit = false;
+        std::int64_t limit = 0;
+    };
+
+    // ROWNUM <= n, ROWNUM < n, ROWNUM = 1 (and the mirrored forms) limit the rows a query produces.
+    bool rownumLimit(const Expr* e, std::int64_t& limit) {
+        if (e->kind != ExprKind::Binary)
+            return false;
+        auto* b = static_cast<const BinaryExpr*>(e);
+        if (!isComparison(b->op))
+            return false;
+        const Expr* value = nullptr;
+        BinaryOp op = b->op;
+        if (b->lhs->kind == ExprKind::Rownum) {
+            value = b->rhs;
+        } else if (b->rhs->kind == ExprKind::Rownum) {
+            value = b->lhs;
+            switch (op) { // n < rownum  is  rownum > n
+            case BinaryOp::Less:
+                op = BinaryOp::Greater;
+                break;
+            case BinaryOp::LessEq:
+                op = BinaryOp::GreaterEq;
+                break;
+            case BinaryOp::Greater:
+                op = BinaryOp::Less;
+                break;
+            case BinaryOp::GreaterEq:
+                op = BinaryOp::LessEq;
+                break;
+            default:
+                break;
+            }
+        } else {
+            return false;
+        }
+        bool negative = false;
+        if (value->kind == ExprKind::Unary && static_cast<const UnaryExpr*>(value)->op == UnaryOp::Minus) {
+            negative = true;
+            value = static_cast<const UnaryExpr*>(value)->operand;
+        }
+        if (value->kind != ExprKind::Number)
+            fail(e->begin, QStringLiteral("ROWNUM can only be compared with a number"));
+        auto* num = static_cast<const NumberLit*>(value);
+        noteInlined(num->literal);
+        double n = num->text.toDouble();
+        if (negative)
+            n = -n;
+        std::int64_t bound;
+        switch (op) {
+        case BinaryOp::LessEq:
+            bound = std::int64_t(std::floor(std::max(n, 0.0)));
+            break;
+        case BinaryOp::Less:
+            bound = std::int64_t(std::max(std::ceil(n) - 1, 0.0));
+            break;
+        case BinaryOp::Eq:
+            bound = n == 1 ? 1 : 0;
+            break;
+        case BinaryOp::Greater:
+            bound = n < 1 ? -1 : 0; // ROWNUM > 0 keeps every row, ROWNUM > 1 none
+            break;
+        case BinaryOp::GreaterEq:
+            bound = n <= 1 ? -1 : 0;
+            break;
+        default:
+            fail(e->begin, QStringLiteral("ROWNUM <> n is not supported"));
+        }
+        if (bound >= 0)
+            limit = std::min(limit, bound);
+        return true;
+    }
+
+    SelectPlan planSelect(const SelectQuery* s) {
+        SelectPlan plan;
+        QVarLengthArray<const Expr*, 16> conjuncts;
+        splitConjuncts(s->where, conjuncts);
+        std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+        bool any = false;
+        for (const Expr* c : conjuncts) {
+            if (rownumLimit(c, limit)) {
+                any = true;
+                continue;
+            }
+            if (const Expr* r = findExpr(c, [](const Expr* x) { return x->kind == ExprKind::Rownum; }))
+                fail(r->begin,
+                     QStringLiteral("ROWNUM in WHERE is only supported as ROWNUM <= n (or < n, = 1) "
+                                    "joined to the other conditions by AND"));
+            plan.filters.push_back(c);
+        }
+        if (any) {
+            plan.hasLimit = limit != std::numeric_limits<std::int64_t>::max();
+            plan.limit = limit;
+        }
+        return plan;
+    }
+
+    bool hasAggregates(const SelectQuery* s) {
+        auto isAgg = [](const Expr* x) {
+            if (x->kind != ExprKind::Function)
+                return false;
+            const FnInfo* info = lookupFunction(static_cast<const FunctionCall*>(x)->name);
+            return info && isAggregate(info->fn);
+        };
+        for (const SelectItem& item : s->items)
+            if (findExpr(item.expr, isAgg))
+                return true;
+        return s->having && findExpr(s->having, isAgg);
+    }
+
+    bool isDual(const TableRef* t) const {
+        if (t->kind != TableRefKind::Named)
+            return false;
+        auto* n = static_cast<const NamedTable*>(t);
+        return !n->name.name.quoted && n->name.name.text.compare(u"DUAL", Qt::CaseInsensitive) == 0 &&
+               (!n->name.schema.present() || n->name.schema.text.compare(u"SYS", Qt::CaseInsensitive) == 0 ||
+                schemaOf(n->name.schema) == SchemaId::Main);
+    }
+
+    void printTableRef(const TableRef* t, bool nested = false) {
+        switch (t->kind) {
+        case TableRefKind::Named: {
+            auto* n = static_cast<const NamedTable*>(t);
+            const SchemaId schema = schemaOf(n->name.schema);
+            if (inView_ && schema != viewSchema_)
+                fail(n->begin, QStringLiteral("a view cannot read tables of another schema on this engine"));
+            putSchema(schema);
+            putIdent(n->name.name);
+            if (n->alias.present()) {
+                put(" AS ");
+                putIdent(n->alias);
+            }
+            return;
+        }
+        case TableRefKind::Derived: {
+            auto* d = static_cast<const DerivedTable*>(t);
+            put(u'(');
+            printSubquery(d->query);
+            put(u')');
+            if (d->alias.present()) {
+                put(" AS ");
+                putIdent(d->alias);
+            }
+            return;
+        }
+        case TableRefKind::Join: {
+            auto* j = static_cast<const JoinRef*>(t);
+            if (nested)
+                put(u'(');
+            printTableRef(j->left, false);
+            switch (j->type) {
+            case JoinType::Inner:
+                put(" JOIN ");
+                break;
+            case JoinType::Left:
+                put(" LEFT JOIN ");
+                break;
+            case JoinType::Right:
+                put(" RIGHT JOIN ");
+                break;
+            case JoinType::Full:
+                put(" FULL JOIN ");
+                break;
+            case JoinType::Cross:
+                put(" CROSS JOIN ");
+                break;
+            case JoinType::Natural:
+                put(" NATURAL JOIN ");
+                break;
+            }
+            printTableRef(j->right, true);
+            if (j->on) {
+                put(" ON ");
+                printExpr(j->on);
+            } else if (!j->usingColumns.empty()) {
+                put(" USING (");
+                bool first = true;
+                for (const Ident& c : j->usingColumns) {
+                    if (!first)
+                        put(", ");
+                    first = false;
+                    putIdent(c);
+                }
+                put(u')');
+            }
+            if (nested)
+                put(u')');
+            return;
+        }
+        }
+    }
+
+    // The name by which columns refer to a FROM item: its alias, else its table name.
+    const Ident* refName(const TableRef* t) const {
+        if (t->kind == TableRefKind::Named) {
+            auto* n = static_cast<const NamedTable*>(t);
+            return n->alias.present() ? &n->alias : &n->name.name;
+        }
+        if (t->kind == TableRefKind::Derived) {
+            auto* d = static_cast<const DerivedTable*>(t);
+            return d->alias.present() ? &d->alias : nullptr;
+        }
+        return nullptr;
+    }
+
+    int findFromItem(const QVarLengthArray<const TableRef*, 8>& items, const Ident& name) const {
+        for (int i = 0; i < items.size(); ++i) {
+            const Ident* n = refName(items[i]);
+            if (n && sameName(*n, name))
+                return i;
+        }
+        return -1;
+    }
+
+    // Oracle's (+) joins become LEFT JOINs: every table marked (+) is joined, with all the
+    // conditions that mark it, after the tables those conditions name. Conditions without a mark
+    // stay in WHERE, so "b.x is null" still filters the joined rows (the anti-join).
+    void printFromAndWhere(const SelectQuery* s, const SelectPlan& plan) {
+        QVarLengthArray<const TableRef*, 8> items;
+        for (TableRef* t : s->from)
+            if (!isDual(t))
+                items.push_back(t);
+
+        struct Outer {
+            QVarLengthArray<const Expr*, 4> conditions;
+            QVarLengthArray<int, 4> deps;
+        };
+        QVarLengthArray<Outer, 8> outer(items.size());
+        QVarLengthArray<bool, 8> optional(items.size(), false);
+        QVarLengthArray<const Expr*, 16> filters;
+        bool anyMarks = false;
+
+        for (const Expr* c : plan.filters) {
+            QVarLengthArray<const ColumnRef*, 16> cols;
+            collectColumns(c, cols);
+            const ColumnRef* marked = nullptr;
+            for (const ColumnRef* col : cols) {
+                if (!col->outerJoin)
+                    continue;
+                if (!col->table())
+                    fail(col->begin,
+                         QStringLiteral("a column marked (+) must be qualified with its table or alias"));
+                if (marked && !sameName(*marked->table(), *col->table()))
+                    fail(col->begin, QStringLiteral("one condition may mark (+) columns of only one table"));
+                marked = col;
+            }
+            if (!marked) {
+                filters.push_back(c);
+                continue;
+            }
+            anyMarks = true;
+            if (c->kind == ExprKind::Logical || c->kind == ExprKind::Not || c->kind == ExprKind::InList ||
+                c->kind == ExprKind::InSubquery || c->kind == ExprKind::Exists)
+                fail(marked->begin, QStringLiteral("a (+) condition cannot be combined with OR, NOT or IN"));
+            for (TableRef* t : s->from)
+                if (t->kind == TableRefKind::Join)
+                    fail(marked->begin, QStringLiteral("(+) cannot be combined with ANSI JOIN in one query"));
+            const int target = findFromItem(items, *marked->table());
+            if (target < 0)
+                fail(marked->begin,
+                     QStringLiteral("'%1' marked (+) is not a table of this query's FROM clause")
+                         .arg(marked->table()->text));
+            optional[target] = true;
+            outer[target].conditions.push_back(c);
+            for (const ColumnRef* col : cols) {
+                if (col->outerJoin || !col->table())
+                    continue;
+                const int dep = findFromItem(items, *col->table());
+                if (dep >= 0 && dep != target && !outer[target].deps.contains(dep))
+                    outer[target].deps.push_back(dep);
+            }
+        }
+
+        if (!items.isEmpty()) {
+            put(" FROM ");
+            if (!anyMarks) {
+                bool first = true;
+                for (const TableRef* t : items) {
+                    if (!first)
+                        put(", ");
+                    first = false;
+                    printTableRef(t);
+                }
+            } else {
+                QVarLengthArray<bool, 8> emitted(items.size(), false);
+                bool first = true;
+                for (int i = 0; i < items.size(); ++i) {
+                    if (optional[i])
+                        continue;
+                    if (!first)
+                        put(", ");
+                    first = false;
+                    printTableRef(items[i]);
+                    emitted[i] = true;
+                }
+                if (first)
+                    fail(s->begin,
+                         QStringLiteral("every table of the query is marked (+); one must be kept whole"));
+                int remaining = 0;
+                for (bool o : optional)
+                    remaining += o ? 1 : 0;
+                while (remaining > 0) {
+                    int next = -1;
+                    for (int i = 0; i < items.size() && next < 0; ++i) {
+                        if (!optional[i] || emitted[i])
+                            continue;
+                        bool ready = true;
+                        for (int d : outer[i].deps)
+                            ready = ready && emitted[d];
+                        if (ready)
+                            next = i;
+                    }
+                    if (next < 0)
+                        fail(s->begin, QStringLiteral("the (+) joins of this query form a cycle"));
+                    put(" LEFT JOIN ");
+                    printTableRef(items[next]);
+                    put(" ON ");
+                    ++outerMarksAllowed_;
+                    bool firstCondition = true;
+                    for (const Expr* c : outer[next].conditions) {
+                        if (!firstCondition)
+                            put(" AND ");
+                        firstCondition = false;
+                        printExpr(c, PrecNot);
+                    }
+                    --outerMarksAllowed_;
+                    emitted[next] = true;
+                    --remaining;
+                }
+            }
+        }
+        if (!filters.isEmpty()) {
+            put(" WHERE ");
+            bool first = true;
+            for (const Expr* c : filters) {
+                if (!first)
+                    put(" AND ");
+                first = false;
+                printExpr(c, filters.size() > 1 ? PrecNot : 0);
+            }
+        }
+    }
+
+    QString headingOf(const Expr* e) const {
+        switch (e->kind) {
+        case ExprKind::Sequence:
+            return static_cast<const SequenceRef*>(e)->next ? QStringLiteral("NEXTVAL")
+                                                            : QStringLiteral("CURRVAL");
+        case ExprKind::Rownum:
+            return QStringLiteral("ROWNUM");
+        case ExprKind::Sysdate:
+            return QStringLiteral("SYSDATE");
+        default:
+            break;
+        }
+        // Oracle heads an expression column with its text: upper case, blanks dropped, literals kept.
+        QStringView src = text_.mid(e->begin, e->end - e->begin);
+        QString h;
+        h.reserve(src.size());
+        bool inString = false;
+        for (QChar c : src) {
+            if (c == u'\'')
+                inString = !inString;
+            if (inString || c == u'\'') {
+                h.append(c);
+                continue;
+            }
+            if (c.isSpace())
+                continue;
+            h.append(c.toUpper());
+        }
+        if (h.size() > 128)
+            h.truncate(128);
+        return h;
+    }
+
+    struct ItemInfo {
+        bool star = false;
+        bool date = false;
+        QString name;
+    };
+
+    void printSelectList(const SelectQuery* s, QVector<ItemInfo>* info) {
+        bool first = true;
+        ++rownumAllowed_;
+        for (const SelectItem& item : s->items) {
+            if (!first)
+                put(", ");
+            first = false;
+            ItemInfo ii;
+            if (item.expr->kind == ExprKind::Star) {
+                auto* star = static_cast<const StarRef*>(item.expr);
+                if (star->count > 0) {
+                    putIdent(star->parts[star->count - 1]);
+                    put(u'.');
+                }
+                put(u'*');
+                ii.star = true;
+            } else if (item.alias.present()) {
+                printExpr(item.expr);
+                put(" AS ");
+                putIdent(item.alias);
+                ii.name = item.alias.quoted ? item.alias.text.toString() : item.alias.text.toString();
+            } else if (item.expr->kind == ExprKind::Column &&
+                       !static_cast<const ColumnRef*>(item.expr)->outerJoin) {
+                printExpr(item.expr);
+                ii.name = static_cast<const ColumnRef*>(item.expr)->column().text.toString();
+            } else {
+                // The heading shows the expression's text, so its literals are part of the shape.
+                ++inline_;
+                printExpr(item.expr);
+                --inline_;
+                ii.name = headingOf(item.expr);
+                put(" AS ");
+                putQuotedName(ii.name);
+            }
+            if (!ii.star)
+                ii.date = infer(item.expr).ty == Ty::Date;
+            if (info)
+                info->push_back(ii);
+        }
+        --rownumAllowed_;
+    }
+
+    void printOrderBy(const List<OrderItem>& items) {
+        if (items.empty())
+            return;
+        put(" ORDER BY ");
+        ++inline_;
+        ++rownumAllowed_;
+        bool first = true;
+        for (const OrderItem& o : items) {
+            if (!first)
+                put(", ");
+            first = false;
+            printExpr(o.expr);
+            // Oracle sorts NULL as the largest value: last going up, first going down.
+            const bool nullsFirst =
+                o.nulls == NullsOrder::First || (o.nulls == NullsOrder::Default && o.desc);
+            put(o.desc ? " DESC" : " ASC");
+            put(nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+        }
+        --rownumAllowed_;
+        --inline_;
+    }
+
+    // Prints a SELECT. Returns whether it ended with ORDER BY or LIMIT (a compound member that
+    // does must be wrapped).
+    bool printSelect(const SelectQuery* s, QVector<ItemInfo>* info) {
+        const SelectPlan plan = planSelect(s);
+        const bool wrapForLimit =
+            plan.hasLimit && (!s->orderBy.empty() || !s->groupBy.empty() || s->distinct || hasAggregates(s));
+        put("SELECT ");
+        if (s->distinct)
+            put("DISTINCT ");
+        printSelectList(s, info);
+        if (wrapForLimit) {
+            // Oracle numbers rows before it groups and sorts them: limit the rows first.
+            QVarLengthArray<const TableRef*, 8> items;
+            for (TableRef* t : s->from)
+                if (!isDual(t))
+                    items.push_back(t);
+            if (items.size() != 1 || items[0]->kind == TableRefKind::Join)
+                fail(s->begin, QStringLiteral("ROWNUM <= n together with ORDER BY, GROUP BY, DISTINCT or an "
+                                              "aggregate is only supported over a single table"));
+            put(" FROM (SELECT * FROM ");
+            printTableRef(items[0]);
+            if (!plan.filters.isEmpty()) {
+                put(" WHERE ");
+                bool first = true;
+                for (const Expr* c : plan.filters) {
+                    if (!first)
+                        put(" AND ");
+                    first = false;
+                    printExpr(c, plan.filters.size() > 1 ? PrecNot : 0);
+                }
+            }
+            put(" LIMIT ");
+            put(QString::number(plan.limit));
+            put(") AS ");
+            const Ident* name = refName(items[0]);
+            if (name)
+                putIdent(*name);
+            else
+                put("ora_rows");
+        } else {
+            printFromAndWhere(s, plan);
+        }
+        if (!s->groupBy.empty()) {
+            put(" GROUP BY ");
+            ++inline_;
+            bool first = true;
+            for (Expr* g : s->groupBy) {
+                if (!first)
+                    put(", ");
+                first = false;
+                printExpr(g);
+            }
+            --inline_;
+        }
+        if (s->having) {
+            put(" HAVING ");
+            printExpr(s->having);
+        }
+        printOrderBy(s->orderBy);
+        if (plan.hasLimit && !wrapForLimit) {
+            put(" LIMIT ");
+            put(QString::number(plan.limit));
+        }
+        return !s->orderBy.empty() || (plan.hasLimit && !wrapForLimit);
+    }
+
+    bool selectEndsWithOrderOrLimit(const Query* q) {
+        if (!q->orderBy.empty())
+            return true;
+        if (q->kind != QueryKind::Select)
+            return false;
+        auto* s = static_cast<const SelectQuery*>(q);
+        if (!s->where)
+            return false;
+        return findExpr(s->where, [](const Expr* x) { return x->kind == ExprKind::Rownum; }) != nullptr;
+    }
+
+    void printQuery(const Query* q, QVector<ItemInfo>* info) {
+        if (q->kind == QueryKind::Select) {
+            printSelect(static_cast<const SelectQuery*>(q), info);
+            return;
+        }
+        auto* c = static_cast<const CompoundQuery*>(q);
+        for (std::uint32_t i = 0; i < c->members.count; ++i) {
+            if (i > 0) {
+                switch (c->ops[i - 1]) {
+                case SetOp::Union:
+                    put(" UNION ");
+                    break;
+                case SetOp::UnionAll:
+                    put(" UNION ALL ");
+                    break;
+                case SetOp::Minus:
+                    put(" EXCEPT ");
+                    break;
+                case SetOp::Intersect:
+                    put(" INTERSECT ");
+                    break;
+                }
+            }
+            const Query* m = c->members[i];
+            // SQLite takes no parentheses around the members of a compound: a member that has its
+            // own ORDER BY or LIMIT, or groups other members, becomes a subquery.
+            const bool wrap = selectEndsWithOrderOrLimit(m) || (m->kind == QueryKind::Compound && i > 0);
+            QVector<ItemInfo> memberInfo;
+            if (wrap) {
+                put("SELECT * FROM (");
+                printQuery(m, info ? &memberInfo : nullptr);
+                put(u')');
+            } else {
+                printQuery(m, info ? &memberInfo : nullptr);
+            }
+            if (info) {
+                if (i == 0) {
+                    *info = memberInfo;
+                } else {
+                    for (int k = 0; k < info->size() && k < memberInfo.size(); ++k)
+                        (*info)[k].date = (*info)[k].date || memberInfo[k].date;
+                }
+            }
+        }
+        printOrderBy(c->orderBy);
+    }
+
+    void printSubquery(const Query* q) { printQuery(q, nullptr); }
+
+    // ----- statements -------------------------------------------------------------------------
+
+    void printSelectStatement(const SelectStatement& st) {
+        QVector<ItemInfo> info;
+        printQuery(st.query, &info);
+        endStatement();
+        bool anyStar = false;
+        for (const ItemInfo& i : info) {
+            anyStar = anyStar || i.star;
+            if (i.date && !i.name.isEmpty())
+                result_.dateColumnNames.push_back(i.name);
+        }
+        if (!anyStar) {
+            result_.dateColumns.reserve(info.size());
+            for (const ItemInfo& i : info)
+                result_.dateColumns.push_back(i.date);
+        }
+    }
+
+    void printColumnList(const List<Ident>& cols) {
+        put(" (");
+        bool first = true;
+        for (const Ident& c : cols) {
+            if (!first)
+                put(", ");
+            first = false;
+            putIdent(c);
+        }
+        put(u')');
+    }
+
+    void printInsert(const InsertStatement& st) {
+        checkWritable(st.table, "INSERT INTO");
+        put("INSERT INTO ");
+        putObject(st.table);
+        if (!st.columns.empty())
+            printColumnList(st.columns);
+        if (st.query) {
+            put(u' ');
+            printSubquery(st.query);
+        } else {
+            put(" VALUES (");
+            bool first = true;
+            for (Expr* v : st.values) {
+                if (!first)
+                    put(", ");
+                first = false;
+                printExpr(v);
+            }
+            put(u')');
+        }
+        endStatement();
+    }
+
+    void printAssignments(const List<Assignment>& list) {
+        bool first = true;
+        for (const Assignment& a : list) {
+            if (!first)
+                put(", ");
+            first = false;
+            if (a.columns.count == 1) {
+                putIdent(a.columns[0]);
+            } else {
+                put(u'(');
+                bool firstCol = true;
+                for (const Ident& c : a.columns) {
+                    if (!firstCol)
+                        put(", ");
+                    firstCol = false;
+                    putIdent(c);
+                }
+                put(u')');
+            }
+            put(" = ");
+            printExpr(a.value);
+        }
+    }
+
+    void printWhere(const Expr* where) {
+        if (!where)
+            return;
+        put(" WHERE ");
+        printExpr(where);
+    }
+
+    void printUpdate(const UpdateStatement& st) {
+        checkWritable(st.table, "UPDATE");
+        put("UPDATE ");
+        putObject(st.table);
+        if (st.alias.present()) {
+            put(" AS ");
+            putIdent(st.alias);
+        }
+        put(" SET ");
+        printAssignments(st.assignments);
+        printWhere(st.where);
+        endStatement();
+    }
+
+    void printDelete(const DeleteStatement& st) {
+        checkWritable(st.table, "DELETE FROM");
+        put("DELETE FROM ");
+        putObject(st.table);
+        if (st.alias.present()) {
+            put(" AS ");
+            putIdent(st.alias);
+        }
+        printWhere(st.where);
+        endStatement();
+    }
+
+    // MERGE becomes an UPDATE of the matched rows, then an INSERT of the source rows that match
+    // none. Oracle forbids updating the columns of the ON condition, so the UPDATE cannot change
+    // which rows the INSERT then finds matched.
+    void printMerge(const MergeStatement& st) {
+        checkWritable(st.target, "MERGE INTO");
+        const Ident& targetName = st.targetAlias.present() ? st.targetAlias : st.target.name;
+        if (st.hasUpdate) {
+            QVarLengthArray<const ColumnRef*, 16> onColumns;
+            collectColumns(st.on, onColumns);
+            for (const Assignment& a : st.updates)
+                for (const Ident& col : a.columns)
+                    for (const ColumnRef* ref : onColumns)
+                        if (sameName(ref->column(), col) &&
+                            (!ref->table() || sameName(*ref->table(), targetName)))
+                            fail(col.offset,
+                                 QStringLiteral("MERGE cannot update %1, a column of its ON condition")
+                                     .arg(col.text));
+            put("UPDATE ");
+            putObject(st.target);
+            if (st.targetAlias.present()) {
+                put(" AS ");
+                putIdent(st.targetAlias);
+            }
+            put(" SET ");
+            printAssignments(st.updates);
+            put(" FROM ");
+            printTableRef(st.source);
+            put(" WHERE ");
+            printExpr(st.on, PrecNot);
+            if (st.updateWhere) {
+                put(" AND ");
+                printExpr(st.updateWhere, PrecNot);
+            }
+            endStatement();
+        }
+        if (st.hasInsert) {
+            put("INSERT INTO ");
+            putObject(st.target);
+            if (!st.insertColumns.empty())
+                printColumnList(st.insertColumns);
+            put(" SELECT ");
+            bool first = true;
+            for (Expr* v : st.insertValues) {
+                if (!first)
+                    put(", ");
+                first = false;
+                printExpr(v);
+            }
+            put(" FROM ");
+            printTableRef(st.source);
+            put(" WHERE NOT EXISTS (SELECT 1 FROM ");
+            putObject(st.target);
+            if (st.targetAlias.present()) {
+                put(" AS ");
+                putIdent(st.targetAlias);
+            }
+            put(" WHERE ");
+            printExpr(st.on);
+            put(u')');
+            if (st.insertWhere) {
+                put(" AND ");
+                printExpr(st.insertWhere, PrecNot);
+            }
+            endStatement();
+        }
+    }
+
+    struct TypeMapping {
+        const char* oracle;
+        const char* sqlite; // nullptr: print the Oracle name with its size
+        bool sized;         // takes (n)
+        bool scaled;        // takes (p,s)
+    };
+
+    void printType(const TypeSpec& t) {
+        static const TypeMapping types[] = {
+            {"VARCHAR2", nullptr, true, false},    {"NVARCHAR2", nullptr, true, false},
+            {"VARCHAR", nullptr, true, false},     {"CHAR", nullptr, true, false},
+            {"NCHAR", nullptr, true, false},       {"NUMBER", nullptr, true, true},
+            {"NUMERIC", nullptr, true, true},      {"DECIMAL", nullptr, true, true},
+            {"INTEGER", "INTEGER", false, false},  {"INT", "INTEGER", false, false},
+            {"SMALLINT", "INTEGER", false, false}, {"FLOAT", "FLOAT", true, false},
+            {"DOUBLE", "FLOAT", false, false},     {"REAL", "FLOAT", false, false},
+            {"DATE", "DATE", false, false},        {"BLOB", "BLOB", false, false},
+            {"RAW", "BLOB", true, false},          {"CLOB", "CLOB", false, false},
+            {"NCLOB", "CLOB", false, false},
+        };
+        const TypeMapping* found = nullptr;
+        if (!t.name.quoted)
+            for (const TypeMapping& m : types)
+                if (t.name.text.compare(QLatin1StringView(m.oracle), Qt::CaseInsensitive) == 0)
+                    found = &m;
+        if (!found)
+            fail(t.begin, QStringLiteral("unknown column type %1").arg(t.name.text));
+        if (t.size >= 0 && !found->sized)
+            fail(t.begin, QStringLiteral("type %1 takes no size").arg(t.name.text));
+        if (t.scale >= 0 && !found->scaled)
+            fail(t.begin, QStringLiteral("type %1 takes no scale").arg(t.name.text));
+        if (found->sqlite) {
+            put(found->sqlite);
+            return;
+        }
+        put(QLatin1StringView(found->oracle));
+        if (t.size >= 0) {
+            put(u'(');
+            put(QString::number(t.size));
+            if (t.scale >= 0) {
+                put(u',');
+                put(QString::number(t.scale));
+            }
+            put(u')');
+        }
+    }
+
+    void printDefault(const Expr* e) {
+        put(" DEFAULT ");
+        if (e->kind == ExprKind::String || e->kind == ExprKind::Number || e->kind == ExprKind::Null ||
+            (e->kind == ExprKind::Unary &&
+             static_cast<const UnaryExpr*>(e)->operand->kind == ExprKind::Number)) {
+            printExpr(e);
+            return;
+        }
+        put(u'(');
+        printExpr(e);
+        put(u')');
+    }
+
+    void printCreateTable(const CreateTableStatement& st) {
+        const SchemaId schema = schemaOf(st.table.schema);
+        const TableConstraint* pk = nullptr;
+        for (const TableConstraint& c : st.constraints) {
+            if (c.kind != ConstraintKind::PrimaryKey)
+                continue;
+            if (pk)
+                fail(st.begin, QStringLiteral("a table has only one primary key"));
+            pk = &c;
+        }
+        int inlinePk = 0;
+        for (const ColumnDef& col : st.columns)
+            inlinePk += col.primaryKey ? 1 : 0;
+        if (inlinePk > 1 || (inlinePk == 1 && pk))
+            fail(st.begin, QStringLiteral("a table has only one primary key"));
+        if (pk)
+            for (const Ident& name : pk->columns) {
+                bool known = false;
+                for (const ColumnDef& col : st.columns)
+                    known = known || sameName(col.name, name);
+                if (!known)
+                    fail(name.offset,
+                         QStringLiteral("primary key column %1 is not a column of the table").arg(name.text));
+            }
+        put("CREATE TABLE ");
+        putSchema(schema);
+        putIdent(st.table.name);
+        put(" (");
+        bool first = true;
+        for (const ColumnDef& col : st.columns) {
+            if (!first)
+                put(", ");
+            first = false;
+            putIdent(col.name);
+            put(u' ');
+            printType(col.type);
+            bool inPk = col.primaryKey;
+            if (pk)
+                for (const Ident& name : pk->columns)
+                    inPk = inPk || sameName(col.name, name);
+            // A primary key is never NULL in Oracle; SQLite needs to be told.
+            if (col.notNull || inPk)
+                put(" NOT NULL");
+            if (col.primaryKey)
+                put(" PRIMARY KEY");
+            if (col.unique)
+                put(" UNIQUE");
+            if (col.defaultValue)
+                printDefault(col.defaultValue);
+            if (col.check) {
+                put(" CHECK (");
+                printExpr(col.check);
+                put(u')');
+            }
+        }
+        for (const TableConstraint& c : st.constraints) {
+            put(", ");
+            if (c.name.present()) {
+                put("CONSTRAINT ");
+                putIdent(c.name);
+                put(u' ');
+            }
+            switch (c.kind) {
+            case ConstraintKind::PrimaryKey:
+                put("PRIMARY KEY");
+                printColumnList(c.columns);
+                break;
+            case ConstraintKind::Unique:
+                put("UNIQUE");
+                printColumnList(c.columns);
+                break;
+            case ConstraintKind::Check:
+                put("CHECK (");
+                printExpr(c.check);
+                put(u')');
+                break;
+            }
+        }
+        put(u')');
+        endStatement();
+    }
+
+    void printCreateSequence(const CreateSequenceStatement& st) {
+        if (schemaOf(st.sequence.schema) == SchemaId::His)
+            fail(st.sequence.schema.offset, QStringLiteral("schema his is read only: it has no sequences"));
+        // Oracle starts an ascending sequence at its MINVALUE (1 by default), a descending one at
+        // its MAXVALUE (-1 by default).
+        std::int64_t start = st.start;
+        if (!st.hasStart)
+            start = st.increment > 0 ? (st.hasMin ? st.minValue : 1) : (st.hasMax ? st.maxValue : -1);
+        if ((st.hasMin && start < st.minValue) || (st.hasMax && start > st.maxValue))
+            fail(st.begin, QStringLiteral("START WITH lies outside MINVALUE and MAXVALUE"));
+        put("INSERT INTO main.ORA_SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE) VALUES (");
+        putStringLiteral(normalName(st.sequence.name));
+        put(", ");
+        put(QString::number(start));
+        put(", ");
+        put(QString::number(st.increment));
+        put(", ");
+        put(st.hasMin ? QString::number(st.minValue) : QStringLiteral("NULL"));
+        put(", ");
+        put(st.hasMax ? QString::number(st.maxValue) : QStringLiteral("NULL"));
+        put(u')');
+        endStatement();
+    }
+
+    void printCreateView(const CreateViewStatement& st) {
+        const SchemaId schema = schemaOf(st.view.schema);
+        if (st.orReplace) {
+            put("DROP VIEW IF EXISTS ");
+            putSchema(schema);
+            putIdent(st.view.name);
+            endStatement();
+        }
+        put("CREATE VIEW ");
+        putSchema(schema);
+        putIdent(st.view.name);
+        if (!st.columns.empty())
+            printColumnList(st.columns);
+        put(" AS ");
+        inView_ = true;
+        viewSchema_ = schema;
+        printSubquery(st.query);
+        inView_ = false;
+        endStatement();
+    }
+
+    void printCreateIndex(const CreateIndexStatement& st) {
+        SchemaId schema = schemaOf(st.table.schema);
+        if (st.index.schema.present() && schemaOf(st.index.schema) != schema) {
+            if (st.table.schema.present())
+                fail(st.index.schema.offset, QStringLiteral("an index lives in the schema of its table"));
+            schema = schemaOf(st.index.schema);
+        }
+        put(st.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ");
+        putSchema(schema);
+        putIdent(st.index.name);
+        put(" ON ");
+        putIdent(st.table.name);
+        put(" (");
+        bool first = true;
+        for (const IndexColumn& c : st.columns) {
+            if (!first)
+                put(", ");
+            first = false;
+            if (c.expr->kind == ExprKind::Column && static_cast<const ColumnRef*>(c.expr)->count == 1)
+                printExpr(c.expr);
+            else if (c.expr->kind == ExprKind::Column)
+                fail(c.expr->begin, QStringLiteral("index columns are named without their table"));
+            else {
+                put(u'(');
+                printExpr(c.expr);
+                put(u')');
+            }
+            if (c.desc)
+                put(" DESC");
+        }
+        put(u')');
+        endStatement();
+    }
+
+    QStringView text_;
+    const QVector<Token>& tokens_;
+    const bool parameterise_;
+    QString out_;
+    SqlitePrint result_;
+    int inline_ = 0;
+    int rownumAllowed_ = 0;
+    int outerMarksAllowed_ = 0;
+    bool inView_ = false;
+    SchemaId viewSchema_ = SchemaId::Main;
+};
+
+} // namespace
+
+SqlitePrint printForSqlite(QStringView text, const QVector<Token>& tokens, const Statement& statement,
+                           bool parameterise) {
+    Printer printer(text, tokens, parameterise);
+    return printer.run(statement);
+}
+
+} // namespace oraql
