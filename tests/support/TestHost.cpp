@@ -47,7 +47,7 @@ TdmBasicService& TestHost::service() {
         if (!service_) {
             ADD_FAILURE() << "test database not created: " << error.toStdString();
             // A service on an empty database keeps the test running to its assertions.
-            service_ = std::make_unique<TdmBasicService>(SqliteEngine::open({}, &error));
+            service_ = std::make_unique<TdmBasicService>(SqliteEngine::open(SqliteEngine::Options(), &error));
         }
     }
     return *service_;

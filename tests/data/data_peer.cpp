@@ -1,0 +1,85 @@
+// A second process on a test's database file, driven by the multi-process data tests.
+//
+//   data_peer hold-lock DB MILLISECONDS   take the write lock, say "locked", hold it, give it up
+//   data_peer big-batch DB STATEMENTS     say "started", then run one batch of that many inserts
+//   data_peer draw DB COUNT               say "ready", wait for a line, then draw COUNT sequence
+//                                         values and COUNT reserved numbers, one per output line
+
+#include "data/ProgramDatabase.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QThread>
+#include <iostream>
+#include <string>
+
+namespace {
+
+std::unique_ptr<TdmBasicService> open(const QString& path) {
+    SqliteEngine::Options options;
+    options.path = path;
+    options.busyTimeoutMs = 10000;
+    QString error;
+    std::unique_ptr<TdmBasicService> service =
+        ProgramDatabase::open(options, SchemaSource::builtIn(), &error);
+    if (!service)
+        QTextStream(stderr) << "data_peer: " << error << "\n";
+    return service;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    if (args.size() != 3)
+        return 2;
+    std::unique_ptr<TdmBasicService> service = open(args.at(1));
+    if (!service)
+        return 1;
+    const int n = args.at(2).toInt();
+    if (args.first() == QLatin1String("hold-lock")) {
+        if (!service->engine().beginTransaction()) {
+            QTextStream(stderr) << "data_peer: " << service->engine().lastError() << "\n";
+            return 1;
+        }
+        out << "locked" << Qt::endl;
+        QThread::msleep(static_cast<unsigned long>(n));
+        service->engine().rollback();
+        out << "released" << Qt::endl;
+        return 0;
+    }
+    if (args.first() == QLatin1String("big-batch")) {
+        StringArray batch;
+        for (int i = 1; i <= n; ++i)
+            batch.Add(
+                QStringLiteral("insert into PLRM.UM_LOG (ID, LOGS, LOGDATETIME, LOGTYPE, CLASS, UPDATECOUNT) "
+                               "values (%1, 'peer batch row %1', sysdate, '开发商远程日志', 'TLogDAO', 1)")
+                    .arg(i));
+        out << "started" << Qt::endl;
+        const bool stored = service->UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch);
+        out << (stored ? "stored" : "failed") << Qt::endl;
+        return stored ? 0 : 1;
+    }
+    if (args.first() == QLatin1String("draw")) {
+        out << "ready" << Qt::endl;
+        std::string go;
+        std::getline(std::cin, go);
+        IUserManagerService* ums = service->UserManagerService();
+        for (int i = 0; i < n; ++i) {
+            if (!service->GetData(QStringLiteral("select PLRM.CQJY_FWFHSN.nextval v from dual")))
+                return 1;
+            out << "seq " << service->QueryDataSet()->FieldByName(QStringLiteral("v")).AsString() << "\n";
+            const QString number = ums->NextReservedNumber(0, QStringLiteral("系统保留合同编号"));
+            if (number.isEmpty()) {
+                QTextStream(stderr) << "data_peer: " << ums->lastError() << "\n";
+                return 1;
+            }
+            out << "no " << number << "\n";
+        }
+        out.flush();
+        return 0;
+    }
+    return 2;
+}

@@ -1,0 +1,165 @@
+// quorlith-admin's database commands, run as a user runs them.
+
+#include "TestHost.h"
+#include "config/ProgramFolder.h"
+#include "data/DemoData.h"
+#include "data/ProgramDatabase.h"
+#include "data/TdmBasicService.h"
+#include "data/UserAccounts.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AdminRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+AdminRun admin(const QString& home, const QStringList& args, const QByteArray& input = QByteArray()) {
+    QProcess p;
+    QStringList all{QStringLiteral("--home"), home};
+    all += args;
+    p.start(QStringLiteral(QUORLITH_ADMIN), all);
+    if (!p.waitForStarted(30000))
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(Admin, InitCreatesThenRecognisesTheDatabase) {
+    TestHost host;
+    const QString home = host.folder() + QStringLiteral("/home");
+    AdminRun r = admin(home, {QStringLiteral("sql"), QStringLiteral("select 1 from dual")});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(QLatin1String("init"))) << r.err.toStdString();
+
+    r = admin(home, {QStringLiteral("init")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QLatin1String("created "))) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/quorlith.db")));
+
+    r = admin(home, {QStringLiteral("init")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("is up to date"))) << r.out.toStdString();
+}
+
+TEST(Admin, SqlPrintsTabSeparatedRowsWithAHeader) {
+    TestHost host;
+    const QString home = host.folder() + QStringLiteral("/home");
+    ASSERT_EQ(admin(home, {QStringLiteral("init")}).code, 0);
+    AdminRun r = admin(
+        home, {QStringLiteral("sql"), QStringLiteral("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values "
+                                                     "('空值', '')")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("rows changed: 1\n"));
+    r = admin(home, {QStringLiteral("sql"),
+                     QStringLiteral("select FLAG, VALUE, 2.50 n from PLRM.UM_PUBLICFLAG where "
+                                    "FLAG in ('空值', '网上合同备案提交时锁定签定时间') order by FLAG")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              QStringLiteral("FLAG\tVALUE\tN\n空值\t\t2.5\n网上合同备案提交时锁定签定时间\t否\t2.5\n"));
+    r = admin(home, {QStringLiteral("sql"), QStringLiteral("select * from PLRM.NO_SUCH_TABLE")});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(QLatin1String("NO_SUCH_TABLE"), Qt::CaseInsensitive)) << r.err.toStdString();
+}
+
+TEST(Admin, BatchStoresAFileWholeOrNotAtAll) {
+    TestHost host;
+    const QString home = host.folder() + QStringLiteral("/home");
+    ASSERT_EQ(admin(home, {QStringLiteral("init")}).code, 0);
+    const QString file = host.folder() + QStringLiteral("/batch.sql");
+    auto write = [&](const QByteArray& text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("-- two flags\n"
+          "insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE)\n  values ('批量一', 'a;b');\n"
+          "insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values ('批量二', 'x');\n"
+          "insert into PLRM.NO_SUCH_TABLE (A) values (1);\n");
+    AdminRun r = admin(home, {QStringLiteral("batch"), file});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(QLatin1String("not stored"))) << r.err.toStdString();
+    r = admin(home, {QStringLiteral("sql"),
+                     QStringLiteral("select count(*) from PLRM.UM_PUBLICFLAG where FLAG like "
+                                    "'批量%'")});
+    EXPECT_TRUE(r.out.endsWith(QLatin1String("\n0\n"))) << r.out.toStdString();
+
+    write("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE)\n  values ('批量一', 'a;b');\n"
+          "insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values ('批量二', 'x');\n");
+    r = admin(home, {QStringLiteral("batch"), file});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("stored: 2 statements\n"));
+    r = admin(home, {QStringLiteral("sql"),
+                     QStringLiteral("select VALUE from PLRM.UM_PUBLICFLAG where FLAG = '批量一'")});
+    EXPECT_EQ(r.out, QStringLiteral("VALUE\na;b\n"));
+}
+
+TEST(Admin, CreateUserTakesThePasswordFromStandardInput) {
+    TestHost host;
+    const QString home = host.folder() + QStringLiteral("/home");
+    ASSERT_EQ(admin(home, {QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(
+        admin(home, {QStringLiteral("sql"),
+                     QStringLiteral("insert into PLRM.UM_ENTERPRISE (CLASS, ID, UPDATECOUNT, ENTERPRISENAME, "
+                                    "VALID) values ('TEnterpriseDAO', 12, 1, '新开发公司', 1)")})
+            .code,
+        0);
+    AdminRun r = admin(home,
+                       {QStringLiteral("create-user"), QStringLiteral("wang"), QStringLiteral("新开发公司"),
+                        QStringLiteral("王五")},
+                       "pass word 1\n");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("wang"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QLatin1String("pass word")));
+    EXPECT_FALSE(r.err.contains(QLatin1String("pass word")));
+    // No password, an unknown enterprise, a taken login: refused.
+    EXPECT_NE(
+        admin(home, {QStringLiteral("create-user"), QStringLiteral("zhao"), QStringLiteral("12")}, "").code,
+        0);
+    EXPECT_NE(
+        admin(home, {QStringLiteral("create-user"), QStringLiteral("zhao"), QStringLiteral("99")}, "x\n")
+            .code,
+        0);
+    EXPECT_NE(
+        admin(home, {QStringLiteral("create-user"), QStringLiteral("wang"), QStringLiteral("12")}, "x\n")
+            .code,
+        0);
+
+    ProgramFolder::setRoot(home);
+    QString error;
+    std::unique_ptr<TdmBasicService> service = ProgramDatabase::open(&error);
+    ASSERT_TRUE(service) << error.toStdString();
+    UserAccounts accounts(*service);
+    const std::optional<AccountInfo> a =
+        accounts.authenticate(QStringLiteral("wang"), QStringLiteral("pass word 1"));
+    ASSERT_TRUE(a.has_value()) << accounts.lastError().toStdString();
+    EXPECT_EQ(a->enterpriseId, QStringLiteral("12"));
+    EXPECT_EQ(a->employeeName, QStringLiteral("王五"));
+    ASSERT_TRUE(service->GetData(QStringLiteral("select count(*) n from PLRM.UM_SYSUSER")));
+    EXPECT_EQ(service->QueryDataSet()->FieldByName(QStringLiteral("n")).AsInteger(), 1);
+}
+
+TEST(Admin, DemoLoadsOnceIntoAFreshFolder) {
+    TestHost host;
+    const QString home = host.folder() + QStringLiteral("/home");
+    AdminRun r = admin(home, {QStringLiteral("demo")}, "demo pass\n");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(DemoData::enterpriseName())) << r.out.toStdString();
+    r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) n from PLRM.CQJY_FWFHB")});
+    EXPECT_EQ(r.out, QStringLiteral("N\n24\n"));
+    r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) n from his.CQJY_SPF")});
+    EXPECT_EQ(r.out, QStringLiteral("N\n2\n"));
+    r = admin(home, {QStringLiteral("demo")}, "demo pass\n");
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(QLatin1String("already"))) << r.err.toStdString();
+}
