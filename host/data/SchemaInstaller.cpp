@@ -50,62 +50,61 @@ QString createdObject(const QString& statement) {
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
-struct Run {
-    DbEngine& main;
-    std::unique_ptr<DbEngine> history;
-    QStringList historyStatements;
-    QString error;
+// The statements of a script, split between the main schema and the history schema.
+struct Plan {
+    struct Step {
+        QString statement;
+        QString where; // for messages: "schema, statement 12"
+    };
+    QVector<Step> main;
+    QStringList history;
 
-    bool script(const QString& text, const QString& what) {
+    void add(const QString& text, const QString& what) {
         const QStringList statements = sqlscript::split(text);
         for (qsizetype i = 0; i < statements.size(); ++i) {
             const QString& s = statements.at(i);
-            if (isHistoryStatement(s)) {
-                historyStatements.append(withoutHistoryPrefix(s));
-                continue;
-            }
-            if (!main.execute(s)) {
-                error = QStringLiteral("%1, statement %2: %3").arg(what).arg(i + 1).arg(main.lastError());
-                return false;
-            }
+            if (isHistoryStatement(s))
+                history.append(withoutHistoryPrefix(s));
+            else
+                main.append({s, QStringLiteral("%1, statement %2").arg(what).arg(i + 1)});
         }
-        return true;
-    }
-
-    // Runs the collected history statements in one transaction of the history connection. With
-    // `skipExisting`, a table or view already present there is kept as it is.
-    bool flushHistory(bool skipExisting) {
-        if (historyStatements.isEmpty())
-            return true;
-        QString why;
-        history = main.openHistoryWriter(&why);
-        if (!history) {
-            error = QStringLiteral("history schema: %1").arg(why);
-            return false;
-        }
-        SchemaCatalog existing;
-        existing.load(*history);
-        if (!history->beginTransaction()) {
-            error = QStringLiteral("history schema: %1").arg(history->lastError());
-            return false;
-        }
-        for (const QString& s : std::as_const(historyStatements)) {
-            const QString created = createdObject(s);
-            if (skipExisting && !created.isEmpty() && existing.object(QStringLiteral("HIS.") + created))
-                continue;
-            if (!history->execute(s)) {
-                error = QStringLiteral("history schema: %1").arg(history->lastError());
-                history->rollback();
-                return false;
-            }
-        }
-        if (!history->commit()) {
-            error = QStringLiteral("history schema: %1").arg(history->lastError());
-            return false;
-        }
-        return true;
     }
 };
+
+// Runs the history statements in one transaction of the history connection, before the main
+// transaction begins (a write transaction of the main connection also locks an attached history
+// database that it may write). With `skipExisting`, a table or view already there is kept.
+bool runHistory(DbEngine& main, const QStringList& statements, bool skipExisting, QString* error) {
+    if (statements.isEmpty())
+        return true;
+    QString why;
+    std::unique_ptr<DbEngine> history = main.openHistoryWriter(&why);
+    if (!history) {
+        *error = QStringLiteral("history schema: %1").arg(why);
+        return false;
+    }
+    SchemaCatalog existing;
+    existing.load(*history);
+    if (!history->beginTransaction()) {
+        *error = QStringLiteral("history schema: %1").arg(history->lastError());
+        return false;
+    }
+    for (const QString& s : statements) {
+        const QString created = createdObject(s);
+        if (skipExisting && !created.isEmpty() && existing.object(QStringLiteral("HIS.") + created))
+            continue;
+        if (!history->execute(s)) {
+            *error = QStringLiteral("history schema: %1").arg(history->lastError());
+            history->rollback();
+            return false;
+        }
+    }
+    if (!history->commit()) {
+        *error = QStringLiteral("history schema: %1").arg(history->lastError());
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -189,37 +188,32 @@ SchemaInstaller::Report SchemaInstaller::prepare(DbEngine& engine, const SchemaS
         }
     }
 
+    Plan plan;
+    const QString versionRow = QStringLiteral("INSERT INTO PLRM.UM_SCHEMAVERSION (VERSION, INSTALLED) VALUES (%1, sysdate);");
+    if (found == 0) {
+        plan.add(source.schema, QStringLiteral("schema"));
+        for (qsizetype i = 0; i < source.seeds.size(); ++i)
+            plan.add(source.seeds.at(i), QStringLiteral("reference data %1").arg(i + 1));
+        plan.add(versionRow.arg(source.version), QStringLiteral("schema version"));
+    } else {
+        for (int v = found + 1; v <= source.version; ++v) {
+            plan.add(source.upgrades.value(v), QStringLiteral("upgrade to version %1").arg(v));
+            plan.add(versionRow.arg(v), QStringLiteral("upgrade to version %1").arg(v));
+        }
+    }
+    // A history table made by an earlier attempt that failed later is kept on installation.
+    if (!runHistory(engine, plan.history, found == 0, &report.error))
+        return report;
     if (!engine.beginTransaction()) {
         report.error = engine.lastError();
         return report;
     }
-    Run run{engine, nullptr, {}, {}};
-    bool ok = true;
-    if (found == 0) {
-        ok = run.script(source.schema, QStringLiteral("schema"));
-        for (qsizetype i = 0; ok && i < source.seeds.size(); ++i)
-            ok = run.script(source.seeds.at(i), QStringLiteral("reference data %1").arg(i + 1));
-        if (ok)
-            ok = run.script(
-                QStringLiteral("INSERT INTO PLRM.UM_SCHEMAVERSION (VERSION, INSTALLED) VALUES (%1, sysdate);")
-                    .arg(source.version),
-                QStringLiteral("schema version"));
-    } else {
-        for (int v = found + 1; ok && v <= source.version; ++v) {
-            ok =
-                run.script(source.upgrades.value(v), QStringLiteral("upgrade to version %1").arg(v)) &&
-                run.script(QStringLiteral(
-                               "INSERT INTO PLRM.UM_SCHEMAVERSION (VERSION, INSTALLED) VALUES (%1, sysdate);")
-                               .arg(v),
-                           QStringLiteral("schema version"));
+    for (const Plan::Step& step : std::as_const(plan.main)) {
+        if (!engine.execute(step.statement)) {
+            report.error = QStringLiteral("%1: %2").arg(step.where, engine.lastError());
+            engine.rollback();
+            return report;
         }
-    }
-    if (ok)
-        ok = run.flushHistory(found == 0);
-    if (!ok) {
-        engine.rollback();
-        report.error = run.error;
-        return report;
     }
     if (!engine.commit()) {
         report.error = engine.lastError();

@@ -595,3 +595,23 @@ QVector<SchemaObject> SqliteEngine::schemaObjects() {
     }
     return objects;
 }
+
+bool SqliteEngine::copyFrom(SqliteEngine& source) {
+    clearError();
+    if (inTransaction_ || source.inTransaction_)
+        return fail(QStringLiteral("cannot copy a database inside a transaction"));
+    dropCache();
+    source.dropCache();
+    for (const char* schema : {"main", "his"}) {
+        sqlite3_backup* backup = sqlite3_backup_init(db_, schema, source.db_, schema);
+        if (!backup)
+            return fail(
+                QStringLiteral("cannot copy the %1 database: %2").arg(QLatin1String(schema), sqliteError()));
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            return fail(
+                QStringLiteral("cannot copy the %1 database: %2").arg(QLatin1String(schema), sqliteError()));
+    }
+    return true;
+}

@@ -45,6 +45,11 @@ public:
 
     std::unique_ptr<DbEngine> openHistoryWriter(QString* error) const override;
 
+    // Replaces the contents of this database and of its history database by those of `source`
+    // (SQLite's online backup): tests start every database from one installed copy. Only for a
+    // history database attached writable (in memory).
+    bool copyFrom(SqliteEngine& source);
+
     const Options& options() const { return options_; }
     QString historyLocation() const { return historyLocation_; }
     sqlite3* handle() const { return db_; }

@@ -62,7 +62,7 @@ TEST(Admin, SqlPrintsTabSeparatedRowsWithAHeader) {
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("rows changed: 1\n"));
     r = admin(home, {QStringLiteral("sql"),
-                     QStringLiteral("select FLAG, VALUE, 2.50 n from PLRM.UM_PUBLICFLAG where "
+                     QStringLiteral("select FLAG, VALUE, 2.50 N from PLRM.UM_PUBLICFLAG where "
                                     "FLAG in ('空值', '网上合同备案提交时锁定签定时间') order by FLAG")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out,
@@ -90,7 +90,7 @@ TEST(Admin, BatchStoresAFileWholeOrNotAtAll) {
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(QLatin1String("not stored"))) << r.err.toStdString();
     r = admin(home, {QStringLiteral("sql"),
-                     QStringLiteral("select count(*) from PLRM.UM_PUBLICFLAG where FLAG like "
+                     QStringLiteral("select count(*) N from PLRM.UM_PUBLICFLAG where FLAG like "
                                     "'批量%'")});
     EXPECT_TRUE(r.out.endsWith(QLatin1String("\n0\n"))) << r.out.toStdString();
 
@@ -145,7 +145,7 @@ TEST(Admin, CreateUserTakesThePasswordFromStandardInput) {
     ASSERT_TRUE(a.has_value()) << accounts.lastError().toStdString();
     EXPECT_EQ(a->enterpriseId, QStringLiteral("12"));
     EXPECT_EQ(a->employeeName, QStringLiteral("王五"));
-    ASSERT_TRUE(service->GetData(QStringLiteral("select count(*) n from PLRM.UM_SYSUSER")));
+    ASSERT_TRUE(service->GetData(QStringLiteral("select count(*) N from PLRM.UM_SYSUSER")));
     EXPECT_EQ(service->QueryDataSet()->FieldByName(QStringLiteral("n")).AsInteger(), 1);
 }
 
@@ -155,9 +155,9 @@ TEST(Admin, DemoLoadsOnceIntoAFreshFolder) {
     AdminRun r = admin(home, {QStringLiteral("demo")}, "demo pass\n");
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(DemoData::enterpriseName())) << r.out.toStdString();
-    r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) n from PLRM.CQJY_FWFHB")});
+    r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) N from PLRM.CQJY_FWFHB")});
     EXPECT_EQ(r.out, QStringLiteral("N\n24\n"));
-    r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) n from his.CQJY_SPF")});
+    r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) N from his.CQJY_SPF")});
     EXPECT_EQ(r.out, QStringLiteral("N\n2\n"));
     r = admin(home, {QStringLiteral("demo")}, "demo pass\n");
     EXPECT_NE(r.code, 0);

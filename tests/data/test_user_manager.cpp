@@ -19,8 +19,8 @@ QString logInsert(int n) {
         .arg(n);
 }
 
-// A permit-shaped batch of 50 statements: the permit, its request row, buildings with their links
-// and units with theirs, and the audit row.
+// A permit-shaped batch of 50 statements: the permit, its request row, three buildings with their
+// links and 20 units with theirs, the developer update and the audit row.
 StringArray permitBatch() {
     StringArray batch;
     batch.Add(QStringLiteral(
@@ -29,7 +29,7 @@ StringArray permitBatch() {
     batch.Add(QStringLiteral("insert into PLRM.CQJY_YSXKZ_REQUEST(CQJY_YSXKZSN, REQUEST_DATE, SYSUSERSN, "
                              "REQUEST_STATUS) values ('-1', sysdate, '7', 1)"));
     int unit = 0;
-    for (int b = 1; b <= 4; ++b) {
+    for (int b = 1; b <= 3; ++b) {
         batch.Add(
             QStringLiteral("insert into PLRM.CQJY_YSXKZ_SPF (ID, PARENTCLASS, PARENTID, CHILDCLASS, CHILDID, "
                            "SEQUENCENO, CQJY_SPFSN, CQJY_YSXKZSN) values ('-%1', 'TCQJY_YSXKZDAO', '-1', "
@@ -39,7 +39,7 @@ StringArray permitBatch() {
                       "insert into PLRM.CQJY_SPF (CQJY_SPFSN, ID, SPFDH, ZX_FLAG_SPF, CQJY_KFSSN) values "
                       "('-%1', '-%1', '%1栋', -1, '-3')")
                       .arg(b));
-        for (int u = 1; u <= 5; ++u) {
+        for (int u = 1; u <= (b == 3 ? 6 : 7); ++u) {
             ++unit;
             batch.Add(
                 QStringLiteral("insert into PLRM.CQJY_SPF_FWFHB (ID, PARENTCLASS, PARENTID, CHILDCLASS, "
@@ -55,8 +55,6 @@ StringArray permitBatch() {
     }
     batch.Add(QStringLiteral("update PLRM.CQJY_SPF set cqjy_kfsclass='TCQJY_KFSDAO',cqjy_kfsid='-3' where "
                              "cqjy_spfsn='-1'"));
-    batch.Add(
-        QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = -2 where CQJY_FWFHSN = '-999'")); // no row
     batch.Add(logInsert(1));
     return batch;
 }

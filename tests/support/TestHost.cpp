@@ -40,14 +40,44 @@ QString TestHost::databasePath() const {
     return databaseFile_ ? ProgramDatabase::path() : QString();
 }
 
+namespace {
+
+// One installed in-memory database per test program; every in-memory test database starts as a
+// copy of it, which is far cheaper than installing the schema again.
+SqliteEngine* templateDatabase(QString* error) {
+    static std::unique_ptr<SqliteEngine> engine;
+    static QString failure;
+    if (!engine && failure.isEmpty()) {
+        std::unique_ptr<SqliteEngine> e = SqliteEngine::open(SqliteEngine::Options(), &failure);
+        if (e) {
+            const SchemaInstaller::Report r = SchemaInstaller::prepare(*e, SchemaSource::builtIn());
+            if (r.outcome == SchemaInstaller::Outcome::Installed)
+                engine = std::move(e);
+            else
+                failure = r.error;
+        }
+    }
+    *error = failure;
+    return engine.get();
+}
+
+} // namespace
+
 TdmBasicService& TestHost::service() {
     if (!service_) {
-        static const SchemaSource source = SchemaSource::builtIn();
+        QString error;
         SqliteEngine::Options options;
         options.path = databasePath();
         options.busyTimeoutMs = busyTimeoutMs_;
-        QString error;
-        service_ = ProgramDatabase::open(options, source, &error);
+        if (databaseFile_) {
+            service_ = ProgramDatabase::open(options, SchemaSource::builtIn(), &error);
+        } else if (SqliteEngine* source = templateDatabase(&error)) {
+            std::unique_ptr<SqliteEngine> engine = SqliteEngine::open(options, &error);
+            if (engine && engine->copyFrom(*source))
+                service_ = std::make_unique<TdmBasicService>(std::move(engine));
+            else if (engine)
+                error = engine->lastError();
+        }
         if (!service_) {
             ADD_FAILURE() << "test database not created: " << error.toStdString();
             // A service on an empty database keeps the test running to its assertions.
