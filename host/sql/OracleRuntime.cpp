@@ -548,6 +548,13 @@ DateParts dateParts(double day) {
     return p;
 }
 
+double localDayNumber(qint64 msSinceEpoch) {
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(msSinceEpoch);
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    return dayNumber({d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second()});
+}
+
 double now() {
     const QDateTime t = QDateTime::currentDateTime();
     const QDate d = t.date();
@@ -565,7 +572,7 @@ bool isDateFormat(QStringView format) {
         }
         if (inQuote)
             continue;
-        if (c == u'9' || c == u'0' || c == u',' || c == u'$')
+        if (c == u'9' || c == u'0' || c == u'$')
             return false;
         const QChar u = c.toUpper();
         if (u == u'Y' || u == u'M' || u == u'D' || u == u'H' || u == u'R' || u == u'Q' || u == u'J' ||

@@ -38,8 +38,9 @@ struct DateParts {
 };
 
 double dayNumber(const DateParts& parts);
-DateParts dateParts(double dayNumber); // to the nearest second
-double now();                          // local time, whole seconds
+DateParts dateParts(double dayNumber);      // to the nearest second
+double now();                               // local time, whole seconds
+double localDayNumber(qint64 msSinceEpoch); // that instant in local time, whole seconds
 bool isValidDate(int year, int month, int day);
 int daysInMonth(int year, int month);
 

@@ -570,7 +570,10 @@ private:
     TypeSpec parseType() {
         TypeSpec type;
         type.begin = peek().start;
-        type.name = expectName("a column type");
+        // Type names are not reserved (DATE is a keyword elsewhere).
+        if (!peek().is(TokenKind::Identifier))
+            fail(peek(), QStringLiteral("expected a column type, found %1").arg(describe(peek())));
+        type.name = identFrom(advance());
         // Two-word types.
         if (type.name.text.compare(u"DOUBLE", Qt::CaseInsensitive) == 0 && peek().is(Keyword::None) &&
             tokenText(peek()).compare(u"PRECISION", Qt::CaseInsensitive) == 0)
@@ -780,7 +783,17 @@ private:
             items.push_back(item);
         } while (accept(TokenKind::Comma));
         q->items = toList(items);
-        expect(Keyword::From, "FROM after the select list");
+        if (!peek().is(Keyword::From)) {
+            // "select a form t": the misspelt keyword was taken for an alias; name it.
+            const SelectItem& last = items.back();
+            if (last.alias.present() && !last.alias.quoted && tokens_[pos_ - 1].start == last.alias.offset &&
+                isNameToken(peek()))
+                failAt(
+                    text_, last.alias.offset,
+                    QStringLiteral("expected FROM after the select list, found '%1'").arg(last.alias.text));
+            expect(Keyword::From, "FROM after the select list");
+        }
+        advance();
         QVarLengthArray<TableRef*, 8> from;
         do {
             from.push_back(parseTableRef(depth));

@@ -451,8 +451,14 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultDate(ctx, day);
 }
 
-void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultDate(ctx, rt::now());
+// ORA_SYSDATE(julianday('now')): the local wall-clock time of SQLite's statement time, in whole
+// seconds. Without an argument: now.
+void fnSysdate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc == 0)
+        return resultDate(ctx, rt::now());
+    ARG_NUMBER(0, julian);
+    const qint64 ms = qint64(std::floor((julian - 2440587.5) * 86400000.0 + 0.5));
+    resultDate(ctx, rt::localDayNumber(ms));
 }
 
 // ----- arithmetic --------------------------------------------------------------------------------
@@ -862,6 +868,7 @@ const FunctionDef kFunctionDefs[] = {
     {"ORA_TO_DATE", 1, fnToDate, true},
     {"ORA_TO_DATE", 2, fnToDate, true},
     {"ORA_SYSDATE", 0, fnSysdate, false},
+    {"ORA_SYSDATE", 1, fnSysdate, true},
     {"ORA_DIV", 2, fnDiv, true},
     {"ORA_MOD", 2, fnMod, true},
     {"ORA_ROUND", 1, fnRound, true},

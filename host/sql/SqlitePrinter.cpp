@@ -714,7 +714,8 @@ private:
             put("ROW_NUMBER() OVER ()");
             return;
         case ExprKind::Sysdate:
-            put("ORA_SYSDATE()");
+            // SQLite keeps 'now' fixed within a step, so sysdate - sysdate is 0 as in Oracle.
+            put("ORA_SYSDATE(julianday('now'))");
             return;
         case ExprKind::Unary: {
             auto* u = static_cast<const UnaryExpr*>(e);
@@ -933,17 +934,22 @@ private:
     }
 
     void printBinary(const BinaryExpr* b) {
+        // Oracle converts text operands of arithmetic to numbers and fails on text that is none;
+        // SQLite would read 'n1' as 0.
+        auto operand = [&](const Expr* e, int minPrec) {
+            printConverted(e, infer(e).ty == Ty::Text ? Convert::ToNumber : Convert::None, minPrec);
+        };
         switch (b->op) {
         case BinaryOp::Add:
         case BinaryOp::Sub:
-            printExpr(b->lhs, PrecAdd);
+            operand(b->lhs, PrecAdd);
             put(b->op == BinaryOp::Add ? " + " : " - ");
-            printExpr(b->rhs, PrecMul);
+            operand(b->rhs, PrecMul);
             return;
         case BinaryOp::Mul:
-            printExpr(b->lhs, PrecMul);
+            operand(b->lhs, PrecMul);
             put(" * ");
-            printExpr(b->rhs, PrecUnary);
+            operand(b->rhs, PrecUnary);
             return;
         case BinaryOp::Div:
             put("ORA_DIV(");
@@ -1741,7 +1747,8 @@ private:
             if (items.size() != 1 || items[0]->kind == TableRefKind::Join)
                 fail(s->begin, QStringLiteral("ROWNUM <= n together with ORDER BY, GROUP BY, DISTINCT or an "
                                               "aggregate is only supported over a single table"));
-            put(" FROM (SELECT * FROM ");
+            // Materialised, so that SQLite cannot satisfy the outer ORDER BY by picking the rows.
+            put(" FROM (WITH ora_rows AS MATERIALIZED (SELECT * FROM ");
             printTableRef(items[0]);
             if (!plan.filters.isEmpty()) {
                 put(" WHERE ");
@@ -1755,7 +1762,7 @@ private:
             }
             put(" LIMIT ");
             put(QString::number(plan.limit));
-            put(") AS ");
+            put(") SELECT * FROM ora_rows) AS ");
             const Ident* name = refName(items[0]);
             if (name)
                 putIdent(*name);

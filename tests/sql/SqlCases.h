@@ -1,0 +1,49 @@
+#pragma once
+
+// Tables of translator cases kept in text files (corpus.cases, semantics.cases):
+//
+//   @group <name>
+//   @case <name>
+//   @setup <Oracle statement on one line>     (any number, run first)
+//   <the Oracle statement, one or more lines>
+//   @rows                                     rows the statement returns: header, then rows
+//   @changes <n>                              rows it writes
+//   @check <Oracle query on one line>         followed by @rows: what the database then holds
+//   @error <text>                             the translator refuses it with this text
+//   @fails <text>                             it translates but running it fails with this text
+//
+// Lines starting with '#' are comments. Every case runs twice, with literals in the text and with
+// literals as parameters, each time in a savepoint that is rolled back afterwards.
+
+#include "SqlTestDb.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct SqlCheck {
+    QString query;
+    QStringList rows;
+};
+
+struct SqlCase {
+    QString group;
+    QString name;
+    int line = 0;
+    QStringList setup;
+    QString statement;
+    bool expectRows = false;
+    QStringList rows;
+    int changes = -1;
+    QVector<SqlCheck> checks;
+    QString error;
+    QString fails;
+};
+
+bool loadSqlCases(const QString& path, QVector<SqlCase>& cases, QString* error);
+
+// Runs one case in both modes; returns an empty list when it passed, else what went wrong.
+QStringList runSqlCase(SqlTestDb& db, const SqlCase& c);
+
+// A database loaded with tests/sql/fixture.sql, shared by the tests of one program.
+SqlTestDb& fixtureDb();
