@@ -2135,12 +2135,18 @@ CREATE TABLE PLRM.CQJY_WYYF (
 
 -- Views
 
+-- Buildings with their community, developer and unit counts.
 CREATE VIEW PLRM.RW4_CQJY_ALLSPFFDDATA AS
-SELECT spf.ID, spf.CQJY_SPFSN, spf.SPFDH, spf.SPFCS, spf.FWZTS, spf.ZX_FLAG_SPF, spf.CQJY_KFSSN, spf.CQJY_KFSCLASS, spf.CQJY_KFSID, spf.XMZL_SPF, spf.HAVE_DT_FLAG, spf.QQ_FLAG, spf.SPFFWTS, spf.BZ_SPF, spf.YDMJ_SPF, spf.JGNY, spf.JZJG, spf.ZYFWTS, spf.JJMJ, spf.JZZMJ, spf.ZYJZMJ, spf.SYQMJ, spf.FTMJ, spf.ZYMJ, spf.GYMJ, spf.DH, spf.TH, spf.TDYT, spf.TDLY, spf.TDXZ, spf.TDDJ, spf.SYQLX, spf.SYNX1, spf.SYNX2, spf.TDZH, spf.FZJG, spf.CF_FLAG_SPF, spf.TNJZMJ, spf.CQJY_LPSN, spf.YSXKZ_FLAG, spf.FWSYQLY_SPF, spf.FWYT_SPF, spf.ZYFE_SPF, spf.FWSYQXZ_SPF, spf.SELLAGENT_FLAG, spf.CLASS, spf.UPDATECOUNT, spf.PAST_FLAG, spf.CSDJSPFCS, spf.FCCH_SPFID,
+SELECT spf.ID, spf.CQJY_SPFSN, spf.SPFDH, spf.SPFCS, spf.FWZTS, spf.ZX_FLAG_SPF, spf.CQJY_KFSSN,
+       spf.CQJY_KFSCLASS, spf.CQJY_KFSID, spf.XMZL_SPF, spf.HAVE_DT_FLAG, spf.QQ_FLAG, spf.SPFFWTS,
+       spf.BZ_SPF, spf.YDMJ_SPF, spf.JGNY, spf.JZJG, spf.ZYFWTS, spf.JJMJ, spf.JZZMJ, spf.ZYJZMJ, spf.SYQMJ,
+       spf.FTMJ, spf.ZYMJ, spf.GYMJ, spf.DH, spf.TH, spf.TDYT, spf.TDLY, spf.TDXZ, spf.TDDJ, spf.SYQLX,
+       spf.SYNX1, spf.SYNX2, spf.TDZH, spf.FZJG, spf.CF_FLAG_SPF, spf.TNJZMJ, spf.CQJY_LPSN, spf.YSXKZ_FLAG,
+       spf.FWSYQLY_SPF, spf.FWYT_SPF, spf.ZYFE_SPF, spf.FWSYQXZ_SPF, spf.SELLAGENT_FLAG, spf.CLASS,
+       spf.UPDATECOUNT, spf.PAST_FLAG, spf.CSDJSPFCS, spf.FCCH_SPFID,
        decode(spf.ZX_FLAG_SPF, 1, '正常', 0, '注销', -1, '申请中', '其他') AS ZT,
-       nvl((SELECT max(c.COMMUNITYNAME) FROM PLRM.CQJY_COMMUNITY c, PLRM.CQJY_COMMUNITY_SPF cl
-             WHERE cl.PARENTID = c.ID AND cl.CHILDID = spf.CQJY_SPFSN), spf.XMZL_SPF) AS "项目名称",
-       (SELECT max(k.KFSNAME) FROM PLRM.CQJY_KFS k WHERE k.CQJY_KFSSN = spf.CQJY_KFSSN) AS "开发商",
+       nvl(c.COMMUNITYNAME, spf.XMZL_SPF) AS "项目名称",
+       k.KFSNAME AS "开发商",
        (SELECT count(*) FROM PLRM.CQJY_SPF_FWFHB l, PLRM.CQJY_FWFHB u
          WHERE l.PARENTID = spf.CQJY_SPFSN AND u.CQJY_FWFHSN = l.CHILDID AND u.QQ_FLAG_FWFHB = 1) AS "确权套数",
        (SELECT count(*) FROM PLRM.CQJY_SPF_FWFHB l, PLRM.CQJY_FWFHB u
@@ -2149,15 +2155,24 @@ SELECT spf.ID, spf.CQJY_SPFSN, spf.SPFDH, spf.SPFCS, spf.FWZTS, spf.ZX_FLAG_SPF,
        spf.JZZMJ AS "建筑面积",
        spf.YDMJ_SPF AS "用地面积",
        spf.ZYJZMJ AS "占有建筑",
-       CAST((SELECT max(cl.PARENTID) FROM PLRM.CQJY_COMMUNITY_SPF cl WHERE cl.CHILDID = spf.CQJY_SPFSN) AS NUMBER) AS COMMUNITYSN
-  FROM PLRM.CQJY_SPF spf;
+       cl.PARENTID AS COMMUNITYSN
+  FROM PLRM.CQJY_SPF spf
+  LEFT JOIN PLRM.CQJY_COMMUNITY_SPF cl ON cl.CHILDID = spf.CQJY_SPFSN
+  LEFT JOIN PLRM.CQJY_COMMUNITY c ON c.ID = cl.PARENTID
+  LEFT JOIN PLRM.CQJY_KFS k ON k.CQJY_KFSSN = spf.CQJY_KFSSN;
 
+-- Buildings with their community, developer and unit counts.
 CREATE VIEW PLRM.RW4_DEV_ALLSPFFDDATA AS
-SELECT spf.CQJY_SPFSN, spf.ZX_FLAG_SPF, spf.CQJY_KFSSN, spf.CQJY_KFSCLASS, spf.CQJY_KFSID, spf.SPFDH, spf.SPFCS, spf.SPFFWTS, spf.BZ_SPF, spf.YDMJ_SPF, spf.QQ_FLAG, spf.XMZL_SPF, spf.JGNY, spf.JZJG, spf.FWZTS, spf.ZYFWTS, spf.JJMJ, spf.JZZMJ, spf.ZYJZMJ, spf.SYQMJ, spf.FTMJ, spf.ZYMJ, spf.GYMJ, spf.DH, spf.TH, spf.TDYT, spf.TDLY, spf.TDXZ, spf.TDDJ, spf.SYQLX, spf.SYNX1, spf.SYNX2, spf.TDZH, spf.FZJG, spf.CF_FLAG_SPF, spf.TNJZMJ, spf.CQJY_LPSN, spf.HAVE_DT_FLAG, spf.YSXKZ_FLAG, spf.FWSYQLY_SPF, spf.FWYT_SPF, spf.ZYFE_SPF, spf.FWSYQXZ_SPF, spf.SELLAGENT_FLAG, spf.CLASS, spf.ID, spf.UPDATECOUNT, spf.PAST_FLAG, spf.CSDJSPFCS, spf.FCCH_SPFID,
+SELECT spf.CQJY_SPFSN, spf.ZX_FLAG_SPF, spf.CQJY_KFSSN, spf.CQJY_KFSCLASS, spf.CQJY_KFSID, spf.SPFDH,
+       spf.SPFCS, spf.SPFFWTS, spf.BZ_SPF, spf.YDMJ_SPF, spf.QQ_FLAG, spf.XMZL_SPF, spf.JGNY, spf.JZJG,
+       spf.FWZTS, spf.ZYFWTS, spf.JJMJ, spf.JZZMJ, spf.ZYJZMJ, spf.SYQMJ, spf.FTMJ, spf.ZYMJ, spf.GYMJ,
+       spf.DH, spf.TH, spf.TDYT, spf.TDLY, spf.TDXZ, spf.TDDJ, spf.SYQLX, spf.SYNX1, spf.SYNX2, spf.TDZH,
+       spf.FZJG, spf.CF_FLAG_SPF, spf.TNJZMJ, spf.CQJY_LPSN, spf.HAVE_DT_FLAG, spf.YSXKZ_FLAG,
+       spf.FWSYQLY_SPF, spf.FWYT_SPF, spf.ZYFE_SPF, spf.FWSYQXZ_SPF, spf.SELLAGENT_FLAG, spf.CLASS, spf.ID,
+       spf.UPDATECOUNT, spf.PAST_FLAG, spf.CSDJSPFCS, spf.FCCH_SPFID,
        decode(spf.ZX_FLAG_SPF, 1, '正常', 0, '注销', -1, '申请中', '其他') AS ZT,
-       nvl((SELECT max(c.COMMUNITYNAME) FROM PLRM.CQJY_COMMUNITY c, PLRM.CQJY_COMMUNITY_SPF cl
-             WHERE cl.PARENTID = c.ID AND cl.CHILDID = spf.CQJY_SPFSN), spf.XMZL_SPF) AS "项目名称",
-       (SELECT max(k.KFSNAME) FROM PLRM.CQJY_KFS k WHERE k.CQJY_KFSSN = spf.CQJY_KFSSN) AS "开发商",
+       nvl(c.COMMUNITYNAME, spf.XMZL_SPF) AS "项目名称",
+       k.KFSNAME AS "开发商",
        (SELECT count(*) FROM PLRM.DEV_SPF_FWFHB l, PLRM.DEV_FWFHB u
          WHERE l.PARENTID = spf.CQJY_SPFSN AND u.CQJY_FWFHSN = l.CHILDID AND u.QQ_FLAG_FWFHB = 1) AS "确权套数",
        (SELECT count(*) FROM PLRM.DEV_SPF_FWFHB l, PLRM.DEV_FWFHB u
@@ -2166,102 +2181,129 @@ SELECT spf.CQJY_SPFSN, spf.ZX_FLAG_SPF, spf.CQJY_KFSSN, spf.CQJY_KFSCLASS, spf.C
        spf.JZZMJ AS "建筑面积",
        spf.YDMJ_SPF AS "用地面积",
        spf.ZYJZMJ AS "占有建筑",
-       CAST((SELECT max(cl.PARENTID) FROM PLRM.CQJY_COMMUNITY_SPF cl WHERE cl.CHILDID = spf.CQJY_SPFSN) AS NUMBER) AS COMMUNITYSN
-  FROM PLRM.DEV_SPF spf;
+       cl.PARENTID AS COMMUNITYSN
+  FROM PLRM.DEV_SPF spf
+  LEFT JOIN PLRM.CQJY_COMMUNITY_SPF cl ON cl.CHILDID = spf.CQJY_SPFSN
+  LEFT JOIN PLRM.CQJY_COMMUNITY c ON c.ID = cl.PARENTID
+  LEFT JOIN PLRM.CQJY_KFS k ON k.CQJY_KFSSN = spf.CQJY_KFSSN;
 
+-- Units with their building, developer and pre-sale permit (an issued permit first, else the
+-- latest application), the full room number FHFH and the unit status text FHZT.
 CREATE VIEW PLRM.RW4_CQJY_ALLSPFFHDATA AS
-SELECT u.*,
+SELECT fh.CQJY_FWFHSN, fh.ZX_FLAG_FWFHB, fh.CQJY_KFSSN_FWFHB, fh.FCCH_FWFHSN, fh.QQ_FLAG_FWFHB,
+       fh.CF_FLAG_FWFHB, fh.JZ_FLAG, fh.YG_FLAG, fh.YSHTBA_FLAG, fh.ZRC, fh.DISPLAYLAYER, fh.FH_PREFIX,
+       fh.FH, fh.FH_POSTFIX, fh.SELF_OWN_FLAG, fh.YCJZMJ_FWFHB, fh.YCTNMJ_FWFHB, fh.YCFTMJ_FWFHB,
+       fh.JZMJ_FWFHB, fh.TNMJ_FWFHB, fh.FTMJ_FWFHB, fh.SELL_AVG_PRICE, fh.FWZL_FWFHB, fh.FWYT_FWFHB,
+       fh.FWHXJG, fh.FWXZ, fh.GFR_FWFHB, fh.FJ_FWFHB, fh.BZ_FWFHB, fh.DYBA_FLAG, fh.CQJY_SPFSN_FWFHB,
+       fh.FWSYQLY_FWFHB, fh.ZYFE_FWFHB, fh.FWSYQXZ_FWFHB, fh.ZZMJ_FWFHB, fh.FZZMJ_FWFHB, fh.DZ_FWFHB,
+       fh.NZ_FWFHB, fh.XZ_FWFHB, fh.BEIZHI_FWFHB, fh.DQ_FWFHB, fh.NQ_FWFHB, fh.XQ_FWFHB, fh.BQ_FWFHB,
+       fh.ZYDMJ_FWFHB, fh.GYDMJ_FWFHB, fh.QSZMSH_FWFHB, fh.DJZH1, fh.DJZH2, fh.JJMJ_FWFHB, fh.PX,
+       fh.YSHTSN_FWFHB, fh.OWNLAYER, fh.TDSYNX1, fh.TDSYNX2, fh.BWASN_FWFHB, fh.CYFWZL_FWFHB, fh.PRN_FLAG,
+       fh.CLASS, fh.ID, fh.UPDATECOUNT, fh.GFR_FWFHB2, fh.WXJJ_FLAG, fh.HOUSENO, fh.TXQ_FLAG, fh.MORECD_FLAG,
+       fh.MORECD_FLAG_PRE, fh.LOCK_FLAG, fh.PAST_FLAG, fh.ROLLBACK_FLAG,
+       l.PARENTID AS CQJY_SPFSN,
+       decode(nvl(fh.DISPLAYLAYER, '0'), '0', fh.FH_PREFIX || fh.FH || fh.FH_POSTFIX, fh.FH_PREFIX || fh.DISPLAYLAYER || fh.FH || fh.FH_POSTFIX) AS FHFH,
+       CASE
+           WHEN fh.ZX_FLAG_FWFHB = -1 THEN '交易中'
+           WHEN fh.ZX_FLAG_FWFHB = -2 THEN '登记中'
+           WHEN fh.ZX_FLAG_FWFHB = -3 THEN '抵押中'
+           WHEN fh.ZX_FLAG_FWFHB = -4 THEN '已售'
+           WHEN fh.ZX_FLAG_FWFHB = -5 THEN '已预定'
+           WHEN fh.ZX_FLAG_FWFHB = -6 THEN '转初始登记'
+           WHEN fh.ZX_FLAG_FWFHB = -7 THEN '已锁定'
+           WHEN fh.ZX_FLAG_FWFHB = 0 THEN '注销'
+           WHEN fh.CF_FLAG_FWFHB = 1 THEN '查封'
+           WHEN fh.JZ_FLAG = 1 THEN '已监证'
+           WHEN fh.JZ_FLAG = 2 THEN '已登记'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 110 THEN '确权已预购预告'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 120 THEN '确权预购预告中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 101 THEN '确权已抵押预告'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 102 THEN '确权抵押预告中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = 1 THEN '确权已备案'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = -1 THEN '确权备案中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 THEN '确权未售'
+           WHEN fh.YG_FLAG = 110 THEN '未确权已预购预告'
+           WHEN fh.YG_FLAG = 120 THEN '未确权预购预告中'
+           WHEN fh.YG_FLAG = 101 THEN '未确权已抵押预告'
+           WHEN fh.YG_FLAG = 102 THEN '未确权抵押预告中'
+           WHEN fh.YSHTBA_FLAG = 1 THEN '未确权已备案'
+           WHEN fh.YSHTBA_FLAG = -1 THEN '未确权备案中'
+           ELSE '未确权未售'
+       END AS FHZT,
        ys.CQJY_YSXKZSN, ys.ZX_FLAG_YSXKZ, ys.XMZL, ys.XMMC, ys.BH_YSXKZ, ys.YXQ_B, ys.YXQ_E,
        k.KFSNAME,
        spf.XMZL_SPF, spf.DH, spf.SPFDH, spf.SPFCS, spf.JZJG, spf.TDYT, spf.CQJY_KFSSN
-  FROM (SELECT fh.CQJY_FWFHSN, fh.ZX_FLAG_FWFHB, fh.CQJY_KFSSN_FWFHB, fh.FCCH_FWFHSN, fh.QQ_FLAG_FWFHB, fh.CF_FLAG_FWFHB, fh.JZ_FLAG, fh.YG_FLAG, fh.YSHTBA_FLAG, fh.ZRC, fh.DISPLAYLAYER, fh.FH_PREFIX, fh.FH, fh.FH_POSTFIX, fh.SELF_OWN_FLAG, fh.YCJZMJ_FWFHB, fh.YCTNMJ_FWFHB, fh.YCFTMJ_FWFHB, fh.JZMJ_FWFHB, fh.TNMJ_FWFHB, fh.FTMJ_FWFHB, fh.SELL_AVG_PRICE, fh.FWZL_FWFHB, fh.FWYT_FWFHB, fh.FWHXJG, fh.FWXZ, fh.GFR_FWFHB, fh.FJ_FWFHB, fh.BZ_FWFHB, fh.DYBA_FLAG, fh.CQJY_SPFSN_FWFHB, fh.FWSYQLY_FWFHB, fh.ZYFE_FWFHB, fh.FWSYQXZ_FWFHB, fh.ZZMJ_FWFHB, fh.FZZMJ_FWFHB, fh.DZ_FWFHB, fh.NZ_FWFHB, fh.XZ_FWFHB, fh.BEIZHI_FWFHB, fh.DQ_FWFHB, fh.NQ_FWFHB, fh.XQ_FWFHB, fh.BQ_FWFHB, fh.ZYDMJ_FWFHB, fh.GYDMJ_FWFHB, fh.QSZMSH_FWFHB, fh.DJZH1, fh.DJZH2, fh.JJMJ_FWFHB, fh.PX, fh.YSHTSN_FWFHB, fh.OWNLAYER, fh.TDSYNX1, fh.TDSYNX2, fh.BWASN_FWFHB, fh.CYFWZL_FWFHB, fh.PRN_FLAG, fh.CLASS, fh.ID, fh.UPDATECOUNT, fh.GFR_FWFHB2, fh.WXJJ_FLAG, fh.HOUSENO, fh.TXQ_FLAG, fh.MORECD_FLAG, fh.MORECD_FLAG_PRE, fh.LOCK_FLAG, fh.PAST_FLAG, fh.ROLLBACK_FLAG,
-               CAST(nvl((SELECT max(l.PARENTID) FROM PLRM.CQJY_SPF_FWFHB l WHERE l.CHILDID = fh.CQJY_FWFHSN),
-                        nvl(fh.CQJY_SPFSN, fh.CQJY_SPFSN_FWFHB)) AS NUMBER) AS CQJY_SPFSN,
-               decode(nvl(fh.DISPLAYLAYER, '0'), '0', fh.FH_PREFIX || fh.FH || fh.FH_POSTFIX, fh.FH_PREFIX || fh.DISPLAYLAYER || fh.FH || fh.FH_POSTFIX) AS FHFH,
-               CASE
-            WHEN fh.ZX_FLAG_FWFHB = -1 THEN '交易中'
-            WHEN fh.ZX_FLAG_FWFHB = -2 THEN '登记中'
-            WHEN fh.ZX_FLAG_FWFHB = -3 THEN '抵押中'
-            WHEN fh.ZX_FLAG_FWFHB = -4 THEN '已售'
-            WHEN fh.ZX_FLAG_FWFHB = -5 THEN '已预定'
-            WHEN fh.ZX_FLAG_FWFHB = -6 THEN '转初始登记'
-            WHEN fh.ZX_FLAG_FWFHB = -7 THEN '已锁定'
-            WHEN fh.ZX_FLAG_FWFHB = 0 THEN '注销'
-            WHEN fh.CF_FLAG_FWFHB = 1 THEN '查封'
-            WHEN fh.JZ_FLAG = 1 THEN '已监证'
-            WHEN fh.JZ_FLAG = 2 THEN '已登记'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 110 THEN '确权已预购预告'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 120 THEN '确权预购预告中'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 101 THEN '确权已抵押预告'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 102 THEN '确权抵押预告中'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = 1 THEN '确权已备案'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = -1 THEN '确权备案中'
-            WHEN fh.QQ_FLAG_FWFHB = 1 THEN '确权未售'
-            WHEN fh.YG_FLAG = 110 THEN '未确权已预购预告'
-            WHEN fh.YG_FLAG = 120 THEN '未确权预购预告中'
-            WHEN fh.YG_FLAG = 101 THEN '未确权已抵押预告'
-            WHEN fh.YG_FLAG = 102 THEN '未确权抵押预告中'
-            WHEN fh.YSHTBA_FLAG = 1 THEN '未确权已备案'
-            WHEN fh.YSHTBA_FLAG = -1 THEN '未确权备案中'
-            ELSE '未确权未售'
-        END AS FHZT
-          FROM PLRM.CQJY_FWFHB fh) u
-  LEFT JOIN PLRM.CQJY_SPF spf ON spf.CQJY_SPFSN = u.CQJY_SPFSN
+  FROM PLRM.CQJY_FWFHB fh
+  LEFT JOIN PLRM.CQJY_SPF_FWFHB l ON l.CHILDID = fh.CQJY_FWFHSN
+  LEFT JOIN PLRM.CQJY_SPF spf ON spf.CQJY_SPFSN = l.PARENTID
   LEFT JOIN PLRM.CQJY_KFS k ON k.CQJY_KFSSN = spf.CQJY_KFSSN
   LEFT JOIN PLRM.CQJY_YSXKZ ys ON ys.CQJY_YSXKZSN = nvl(
        (SELECT min(r.PARENTID) FROM PLRM.CQJY_YSXKZ_SPF r, PLRM.CQJY_YSXKZ y
-         WHERE r.CHILDID = u.CQJY_SPFSN AND y.CQJY_YSXKZSN = r.PARENTID AND y.ZX_FLAG_YSXKZ = 1),
-       (SELECT min(r.PARENTID) FROM PLRM.CQJY_YSXKZ_SPF r WHERE r.CHILDID = u.CQJY_SPFSN));
+         WHERE r.CHILDID = l.PARENTID AND y.CQJY_YSXKZSN = r.PARENTID AND y.ZX_FLAG_YSXKZ = 1),
+       (SELECT min(r.PARENTID) FROM PLRM.CQJY_YSXKZ_SPF r WHERE r.CHILDID = l.PARENTID));
 
+-- Units with their building, developer and pre-sale permit (an issued permit first, else the
+-- latest application), the full room number FHFH and the unit status text FHZT.
 CREATE VIEW PLRM.RW4_DEV_ALLSPFFHDATA AS
-SELECT u.*,
+SELECT fh.ID, fh.CQJY_FWFHSN, fh.ZX_FLAG_FWFHB, fh.CQJY_KFSSN_FWFHB, fh.FCCH_FWFHSN, fh.FH, fh.JZMJ_FWFHB,
+       fh.GFR_FWFHB, fh.FJ_FWFHB, fh.BZ_FWFHB, fh.YSHTBA_FLAG, fh.DYBA_FLAG, fh.CQJY_SPFSN_FWFHB, fh.JZ_FLAG,
+       fh.QQ_FLAG_FWFHB, fh.CF_FLAG_FWFHB, fh.FWXZ, fh.FWHXJG, fh.FWSYQLY_FWFHB, fh.FWYT_FWFHB,
+       fh.ZYFE_FWFHB, fh.FWSYQXZ_FWFHB, fh.FWZL_FWFHB, fh.ZZMJ_FWFHB, fh.FZZMJ_FWFHB, fh.TNMJ_FWFHB,
+       fh.FTMJ_FWFHB, fh.DZ_FWFHB, fh.NZ_FWFHB, fh.XZ_FWFHB, fh.BEIZHI_FWFHB, fh.DQ_FWFHB, fh.NQ_FWFHB,
+       fh.XQ_FWFHB, fh.BQ_FWFHB, fh.ZYDMJ_FWFHB, fh.GYDMJ_FWFHB, fh.QSZMSH_FWFHB, fh.DJZH1, fh.DJZH2,
+       fh.JJMJ_FWFHB, fh.PX, fh.YSHTSN_FWFHB, fh.OWNLAYER, fh.TDSYNX1, fh.TDSYNX2, fh.BWASN_FWFHB,
+       fh.SELF_OWN_FLAG, fh.CYFWZL_FWFHB, fh.YCJZMJ_FWFHB, fh.YCTNMJ_FWFHB, fh.YCFTMJ_FWFHB, fh.ZRC,
+       fh.SELL_AVG_PRICE, fh.PRN_FLAG, fh.CLASS, fh.UPDATECOUNT, fh.FH_PREFIX, fh.FH_POSTFIX, fh.YG_FLAG,
+       fh.GFR_FWFHB2, fh.DISPLAYLAYER, fh.WXJJ_FLAG, fh.HOUSENO, fh.TXQ_FLAG, fh.MORECD_FLAG,
+       fh.MORECD_FLAG_PRE, fh.LOCK_FLAG, fh.PAST_FLAG, fh.ROLLBACK_FLAG,
+       l.PARENTID AS CQJY_SPFSN,
+       decode(nvl(fh.DISPLAYLAYER, '0'), '0', fh.FH_PREFIX || fh.FH || fh.FH_POSTFIX, fh.FH_PREFIX || fh.DISPLAYLAYER || fh.FH || fh.FH_POSTFIX) AS FHFH,
+       CASE
+           WHEN fh.ZX_FLAG_FWFHB = -1 THEN '交易中'
+           WHEN fh.ZX_FLAG_FWFHB = -2 THEN '登记中'
+           WHEN fh.ZX_FLAG_FWFHB = -3 THEN '抵押中'
+           WHEN fh.ZX_FLAG_FWFHB = -4 THEN '已售'
+           WHEN fh.ZX_FLAG_FWFHB = -5 THEN '已预定'
+           WHEN fh.ZX_FLAG_FWFHB = -6 THEN '转初始登记'
+           WHEN fh.ZX_FLAG_FWFHB = -7 THEN '已锁定'
+           WHEN fh.ZX_FLAG_FWFHB = 0 THEN '注销'
+           WHEN fh.CF_FLAG_FWFHB = 1 THEN '查封'
+           WHEN fh.JZ_FLAG = 1 THEN '已监证'
+           WHEN fh.JZ_FLAG = 2 THEN '已登记'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 110 THEN '确权已预购预告'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 120 THEN '确权预购预告中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 101 THEN '确权已抵押预告'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 102 THEN '确权抵押预告中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = 1 THEN '确权已备案'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = -1 THEN '确权备案中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 THEN '确权未售'
+           WHEN fh.YG_FLAG = 110 THEN '未确权已预购预告'
+           WHEN fh.YG_FLAG = 120 THEN '未确权预购预告中'
+           WHEN fh.YG_FLAG = 101 THEN '未确权已抵押预告'
+           WHEN fh.YG_FLAG = 102 THEN '未确权抵押预告中'
+           WHEN fh.YSHTBA_FLAG = 1 THEN '未确权已备案'
+           WHEN fh.YSHTBA_FLAG = -1 THEN '未确权备案中'
+           ELSE '未确权未售'
+       END AS FHZT,
        ys.CQJY_YSXKZSN, ys.ZX_FLAG_YSXKZ, ys.XMZL, ys.XMMC, ys.BH_YSXKZ, ys.YXQ_B, ys.YXQ_E,
        k.KFSNAME,
        spf.XMZL_SPF, spf.DH, spf.SPFDH, spf.SPFCS, spf.JZJG, spf.TDYT, spf.CQJY_KFSSN
-  FROM (SELECT fh.ID, fh.CQJY_FWFHSN, fh.ZX_FLAG_FWFHB, fh.CQJY_KFSSN_FWFHB, fh.FCCH_FWFHSN, fh.FH, fh.JZMJ_FWFHB, fh.GFR_FWFHB, fh.FJ_FWFHB, fh.BZ_FWFHB, fh.YSHTBA_FLAG, fh.DYBA_FLAG, fh.CQJY_SPFSN_FWFHB, fh.JZ_FLAG, fh.QQ_FLAG_FWFHB, fh.CF_FLAG_FWFHB, fh.FWXZ, fh.FWHXJG, fh.FWSYQLY_FWFHB, fh.FWYT_FWFHB, fh.ZYFE_FWFHB, fh.FWSYQXZ_FWFHB, fh.FWZL_FWFHB, fh.ZZMJ_FWFHB, fh.FZZMJ_FWFHB, fh.TNMJ_FWFHB, fh.FTMJ_FWFHB, fh.DZ_FWFHB, fh.NZ_FWFHB, fh.XZ_FWFHB, fh.BEIZHI_FWFHB, fh.DQ_FWFHB, fh.NQ_FWFHB, fh.XQ_FWFHB, fh.BQ_FWFHB, fh.ZYDMJ_FWFHB, fh.GYDMJ_FWFHB, fh.QSZMSH_FWFHB, fh.DJZH1, fh.DJZH2, fh.JJMJ_FWFHB, fh.PX, fh.YSHTSN_FWFHB, fh.OWNLAYER, fh.TDSYNX1, fh.TDSYNX2, fh.BWASN_FWFHB, fh.SELF_OWN_FLAG, fh.CYFWZL_FWFHB, fh.YCJZMJ_FWFHB, fh.YCTNMJ_FWFHB, fh.YCFTMJ_FWFHB, fh.ZRC, fh.SELL_AVG_PRICE, fh.PRN_FLAG, fh.CLASS, fh.UPDATECOUNT, fh.FH_PREFIX, fh.FH_POSTFIX, fh.YG_FLAG, fh.GFR_FWFHB2, fh.DISPLAYLAYER, fh.WXJJ_FLAG, fh.HOUSENO, fh.TXQ_FLAG, fh.MORECD_FLAG, fh.MORECD_FLAG_PRE, fh.LOCK_FLAG, fh.PAST_FLAG, fh.ROLLBACK_FLAG,
-               CAST(nvl((SELECT max(l.PARENTID) FROM PLRM.DEV_SPF_FWFHB l WHERE l.CHILDID = fh.CQJY_FWFHSN),
-                        nvl(fh.CQJY_SPFSN, fh.CQJY_SPFSN_FWFHB)) AS NUMBER) AS CQJY_SPFSN,
-               decode(nvl(fh.DISPLAYLAYER, '0'), '0', fh.FH_PREFIX || fh.FH || fh.FH_POSTFIX, fh.FH_PREFIX || fh.DISPLAYLAYER || fh.FH || fh.FH_POSTFIX) AS FHFH,
-               CASE
-            WHEN fh.ZX_FLAG_FWFHB = -1 THEN '交易中'
-            WHEN fh.ZX_FLAG_FWFHB = -2 THEN '登记中'
-            WHEN fh.ZX_FLAG_FWFHB = -3 THEN '抵押中'
-            WHEN fh.ZX_FLAG_FWFHB = -4 THEN '已售'
-            WHEN fh.ZX_FLAG_FWFHB = -5 THEN '已预定'
-            WHEN fh.ZX_FLAG_FWFHB = -6 THEN '转初始登记'
-            WHEN fh.ZX_FLAG_FWFHB = -7 THEN '已锁定'
-            WHEN fh.ZX_FLAG_FWFHB = 0 THEN '注销'
-            WHEN fh.CF_FLAG_FWFHB = 1 THEN '查封'
-            WHEN fh.JZ_FLAG = 1 THEN '已监证'
-            WHEN fh.JZ_FLAG = 2 THEN '已登记'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 110 THEN '确权已预购预告'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 120 THEN '确权预购预告中'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 101 THEN '确权已抵押预告'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 102 THEN '确权抵押预告中'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = 1 THEN '确权已备案'
-            WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = -1 THEN '确权备案中'
-            WHEN fh.QQ_FLAG_FWFHB = 1 THEN '确权未售'
-            WHEN fh.YG_FLAG = 110 THEN '未确权已预购预告'
-            WHEN fh.YG_FLAG = 120 THEN '未确权预购预告中'
-            WHEN fh.YG_FLAG = 101 THEN '未确权已抵押预告'
-            WHEN fh.YG_FLAG = 102 THEN '未确权抵押预告中'
-            WHEN fh.YSHTBA_FLAG = 1 THEN '未确权已备案'
-            WHEN fh.YSHTBA_FLAG = -1 THEN '未确权备案中'
-            ELSE '未确权未售'
-        END AS FHZT
-          FROM PLRM.DEV_FWFHB fh) u
-  LEFT JOIN PLRM.DEV_SPF spf ON spf.CQJY_SPFSN = u.CQJY_SPFSN
+  FROM PLRM.DEV_FWFHB fh
+  LEFT JOIN PLRM.DEV_SPF_FWFHB l ON l.CHILDID = fh.CQJY_FWFHSN
+  LEFT JOIN PLRM.DEV_SPF spf ON spf.CQJY_SPFSN = l.PARENTID
   LEFT JOIN PLRM.CQJY_KFS k ON k.CQJY_KFSSN = spf.CQJY_KFSSN
   LEFT JOIN PLRM.CQJY_YSXKZ ys ON ys.CQJY_YSXKZSN = nvl(
        (SELECT min(r.PARENTID) FROM PLRM.CQJY_YSXKZ_DEVSPF r, PLRM.CQJY_YSXKZ y
-         WHERE r.CHILDID = u.CQJY_SPFSN AND y.CQJY_YSXKZSN = r.PARENTID AND y.ZX_FLAG_YSXKZ = 1),
-       (SELECT min(r.PARENTID) FROM PLRM.CQJY_YSXKZ_DEVSPF r WHERE r.CHILDID = u.CQJY_SPFSN));
+         WHERE r.CHILDID = l.PARENTID AND y.CQJY_YSXKZSN = r.PARENTID AND y.ZX_FLAG_YSXKZ = 1),
+       (SELECT min(r.PARENTID) FROM PLRM.CQJY_YSXKZ_DEVSPF r WHERE r.CHILDID = l.PARENTID));
 
+-- Communities with their status text and developer name.
 CREATE VIEW PLRM.RW4_CQJY_ALLCOMMUNITYDATA AS
 SELECT c.*,
        decode(c.ZX_FLAG_COMMUNITY, 0, '注销', '正常') AS ZT,
-       (SELECT max(k.KFSNAME) FROM PLRM.CQJY_KFS k WHERE k.CQJY_KFSSN = c.CQJY_KFSID) AS KFSNAME
-  FROM PLRM.CQJY_COMMUNITY c;
+       k.KFSNAME
+  FROM PLRM.CQJY_COMMUNITY c
+  LEFT JOIN PLRM.CQJY_KFS k ON k.CQJY_KFSSN = c.CQJY_KFSID;
 
 CREATE VIEW PLRM.RW4_CQJY_ALLSPFFHDATA_FAST AS
 SELECT * FROM PLRM.RW4_CQJY_ALLSPFFHDATA;
@@ -2269,19 +2311,20 @@ SELECT * FROM PLRM.RW4_CQJY_ALLSPFFHDATA;
 CREATE VIEW PLRM.RW4_CQJY_ALLSPFFHDATA_KFS AS
 SELECT * FROM PLRM.RW4_CQJY_ALLSPFFHDATA;
 
+-- Pre-sale permits with their request row, community and developer.
 CREATE VIEW PLRM.RW4_CQJY_ALLYSXKZDATA_REQ AS
 SELECT ys.*,
-       (SELECT max(r.REQUEST_DATE) FROM PLRM.CQJY_YSXKZ_REQUEST r WHERE r.CQJY_YSXKZSN = ys.CQJY_YSXKZSN) AS REQUEST_DATE,
-       (SELECT max(r.REQUEST_STATUS) FROM PLRM.CQJY_YSXKZ_REQUEST r WHERE r.CQJY_YSXKZSN = ys.CQJY_YSXKZSN) AS REQUEST_STATUS,
-       (SELECT max(r.REQUEST_TYPE) FROM PLRM.CQJY_YSXKZ_REQUEST r WHERE r.CQJY_YSXKZSN = ys.CQJY_YSXKZSN) AS REQUEST_TYPE,
-       (SELECT max(c.COMMUNITYNAME) FROM PLRM.CQJY_COMMUNITY c WHERE c.ID = ys.CQJY_COMMUNITYID) AS COMMUNITYNAME,
-       (SELECT max(k.KFSNAME) FROM PLRM.CQJY_KFS k WHERE k.CQJY_KFSSN = ys.CQJY_KFSSN) AS KFSNAME
-  FROM PLRM.CQJY_YSXKZ ys;
+       r.REQUEST_DATE, r.SYSUSERSN, r.REQUEST_STATUS, r.REQUEST_TYPE,
+       c.COMMUNITYNAME,
+       k.KFSNAME
+  FROM PLRM.CQJY_YSXKZ ys
+  LEFT JOIN PLRM.CQJY_YSXKZ_REQUEST r ON r.CQJY_YSXKZSN = ys.CQJY_YSXKZSN
+  LEFT JOIN PLRM.CQJY_COMMUNITY c ON c.ID = ys.CQJY_COMMUNITYID
+  LEFT JOIN PLRM.CQJY_KFS k ON k.CQJY_KFSSN = ys.CQJY_KFSSN;
 
 -- Units taken by a transfer application that is drawn up or submitted.
 CREATE VIEW PLRM.RW4_FCJY_ALLHOUSETRADEDATA_REQ AS
-SELECT f.*,
-       CAST(nvl(l.CQJY_FWFHSN, l.CHILDID) AS NUMBER) AS CQJY_FWFHSN
+SELECT f.CQJY_FCJYSN, f.ZX_FLAG_FCJY, l.CHILDID AS CQJY_FWFHSN
   FROM PLRM.CQJY_FCJY f, PLRM.CQJY_FCJY_FWFHB l
  WHERE l.PARENTID = f.CQJY_FCJYSN
    AND nvl(f.ZX_FLAG_FCJY, -10) <> 0;

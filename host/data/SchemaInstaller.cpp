@@ -189,7 +189,8 @@ SchemaInstaller::Report SchemaInstaller::prepare(DbEngine& engine, const SchemaS
     }
 
     Plan plan;
-    const QString versionRow = QStringLiteral("INSERT INTO PLRM.UM_SCHEMAVERSION (VERSION, INSTALLED) VALUES (%1, sysdate);");
+    const QString versionRow =
+        QStringLiteral("INSERT INTO PLRM.UM_SCHEMAVERSION (VERSION, INSTALLED) VALUES (%1, sysdate);");
     if (found == 0) {
         plan.add(source.schema, QStringLiteral("schema"));
         for (qsizetype i = 0; i < source.seeds.size(); ++i)

@@ -344,7 +344,7 @@ void SqliteEngine::noteLostTransaction() {
 
 bool SqliteEngine::runStatement(const QString& sql, const QVector<QVariant>& parameters,
                                 const QVector<bool>& dateColumns, QueryResult* result, int maxRows,
-                                bool keepRows) {
+                                bool keepRows, const QStringList& dateNames) {
     QString why;
     sqlite3_stmt* stmt = prepare(sql, &why);
     if (!stmt)
@@ -369,7 +369,8 @@ bool SqliteEngine::runStatement(const QString& sql, const QVector<QVariant>& par
             const char* decl = sqlite3_column_decltype(stmt, i);
             c.declaredType = decl ? QString::fromUtf8(decl) : QString();
             c.isDate = c.declaredType.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0 ||
-                       (i < dateColumns.size() && dateColumns.at(i));
+                       (i < dateColumns.size() && dateColumns.at(i)) ||
+                       (dateColumns.isEmpty() && dateNames.contains(c.name, Qt::CaseInsensitive));
             isDate[i] = c.isDate;
             result->columns.append(c);
         }
@@ -400,11 +401,12 @@ bool SqliteEngine::runStatement(const QString& sql, const QVector<QVariant>& par
 }
 
 bool SqliteEngine::runTranslated(const QStringList& statements, const QVector<QVariant>& parameters,
-                                 const QVector<bool>& dateColumns, QueryResult* result, int maxRows) {
+                                 const QVector<bool>& dateColumns, const QStringList& dateNames,
+                                 QueryResult* result, int maxRows) {
     const qint64 before = sqlite3_total_changes64(db_);
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const bool last = i == statements.size() - 1;
-        if (!runStatement(statements.at(i), parameters, dateColumns, result, maxRows, last))
+        if (!runStatement(statements.at(i), parameters, dateColumns, result, maxRows, last, dateNames))
             return false;
     }
     if (result)
@@ -446,7 +448,7 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
         return fail(QStringLiteral("%1 in: %2").arg(lastError(), shortened(oracleSql)), lastErrorIsBusy());
     };
     if (t.statements.size() == 1 && (inTransaction_ || !t.writes)) {
-        if (!runTranslated(t.statements, t.parameters, t.dateColumns, result, maxRows))
+        if (!runTranslated(t.statements, t.parameters, t.dateColumns, t.dateColumnNames, result, maxRows))
             return explain();
         return true;
     }
@@ -454,7 +456,7 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
         // Several engine statements for one Oracle statement: all or none of them.
         if (!nativeStep("SAVEPOINT oracle_statement"))
             return explain();
-        if (!runTranslated(t.statements, t.parameters, t.dateColumns, result, maxRows)) {
+        if (!runTranslated(t.statements, t.parameters, t.dateColumns, t.dateColumnNames, result, maxRows)) {
             const QString why = lastError();
             const bool busy = lastErrorIsBusy();
             if (inTransaction_) {
@@ -472,7 +474,8 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
     statementNo_ = 0;
     const int savedFault = faults_.failStatement;
     faults_.failStatement = 0;
-    const bool ok = runTranslated(t.statements, t.parameters, t.dateColumns, result, maxRows);
+    const bool ok =
+        runTranslated(t.statements, t.parameters, t.dateColumns, t.dateColumnNames, result, maxRows);
     faults_.failStatement = savedFault;
     if (!ok) {
         const QString why = lastError();

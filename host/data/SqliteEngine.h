@@ -59,10 +59,12 @@ private:
     bool openConnection(QString* error);
     sqlite3_stmt* prepare(const QString& sql, QString* error);
     bool runStatement(const QString& sql, const QVector<QVariant>& parameters,
-                      const QVector<bool>& dateColumns, QueryResult* result, int maxRows, bool keepRows);
+                      const QVector<bool>& dateColumns, QueryResult* result, int maxRows, bool keepRows,
+                      const QStringList& dateNames = {});
     bool run(const QString& oracleSql, QueryResult* result, int maxRows, bool readOnly);
     bool runTranslated(const QStringList& statements, const QVector<QVariant>& parameters,
-                       const QVector<bool>& dateColumns, QueryResult* result, int maxRows);
+                       const QVector<bool>& dateColumns, const QStringList& dateNames, QueryResult* result,
+                       int maxRows);
     bool nativeStep(const char* sql);
     void dropCache();
     void noteLostTransaction();

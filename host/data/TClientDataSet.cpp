@@ -240,6 +240,9 @@ void TClientDataSet::SetData(const QueryResult& result, const QString& commandTe
     for (int i = 0; i < result.columns.size(); ++i) {
         TFieldDef def;
         def.name = result.columns.at(i).name;
+        // A name that repeats (a.*, b.* of a join) gets a suffix, as the host's datasets do.
+        for (int n = 1; FieldIndex(def.name) >= 0; ++n)
+            def.name = result.columns.at(i).name + QStringLiteral("_%1").arg(n);
         def.declaredType = result.columns.at(i).declaredType;
         def.type = typeFrom(result.columns.at(i), result.rows, i);
         fields_.append(def);

@@ -94,7 +94,8 @@ public:
     ~TClientDataSet() override;
 
     // --- filling
-    // Replaces fields and rows by a query result; the cursor goes to the first row.
+    // Replaces fields and rows by a query result; the cursor goes to the first row. A column name
+    // that repeats gets a suffix ("ID", "ID_1").
     void SetData(const QueryResult& result, const QString& commandText = QString());
     // Defines the fields of a dataset built in code; CreateDataSet then opens it empty.
     void AddFieldDef(const QString& name, TFieldType type);

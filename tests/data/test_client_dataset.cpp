@@ -101,6 +101,16 @@ TEST(ClientDataSet, DatesAreDaysSince1899) {
     EXPECT_EQ(oravalue::dateFromDays(oravalue::daysFromDate(when)), when);
 }
 
+TEST(ClientDataSet, RepeatedColumnNamesGetASuffix) {
+    QueryResult r;
+    r.columns = {{QStringLiteral("ID"), QString(), false}, {QStringLiteral("id"), QString(), false}};
+    r.rows = {{qint64(1), qint64(2)}};
+    TClientDataSet ds;
+    ds.SetData(r);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID_1")).AsInteger(), 2);
+}
+
 TEST(ClientDataSet, LocateIgnoresCaseAndKeepsCursorWhenNothingMatches) {
     TClientDataSet ds;
     ds.SetData(units());

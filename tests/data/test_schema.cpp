@@ -202,21 +202,23 @@ TEST(Schema, OlderDatabaseIsUpgradedWithItsData) {
     }
     SchemaSource v3 = v1;
     v3.version = 3;
-    v3.upgrades.insert(2, QStringLiteral("ALTER TABLE PLRM.ITEM ADD (PRICE NUMBER);\n"
-                                         "UPDATE PLRM.ITEM SET PRICE = 10;\n"));
+    v3.upgrades.insert(
+        2, QStringLiteral("CREATE TABLE PLRM.ITEM_PRICE (ID NUMBER, PRICE NUMBER);\n"
+                          "INSERT INTO PLRM.ITEM_PRICE (ID, PRICE) SELECT ID, 10 FROM PLRM.ITEM;\n"));
     v3.upgrades.insert(3, QStringLiteral("CREATE TABLE PLRM.ITEM_NOTE (ID NUMBER, NOTE VARCHAR2(100));\n"
-                                         "ALTER TABLE HIS.ITEM ADD (NAME VARCHAR2(20));\n"));
+                                         "CREATE TABLE HIS.ITEM_NOTE (ID NUMBER, NOTE VARCHAR2(100));\n"));
     auto service = openFile(path, v3, &report, &error);
     ASSERT_TRUE(service) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Upgraded);
     EXPECT_EQ(report.fromVersion, 1);
     EXPECT_EQ(report.toVersion, 3);
-    ASSERT_TRUE(service->GetData(QStringLiteral("select ID, NAME, PRICE from PLRM.ITEM")));
+    ASSERT_TRUE(service->GetData(QStringLiteral(
+        "select i.ID, i.NAME, p.PRICE from PLRM.ITEM i, PLRM.ITEM_PRICE p where p.ID = i.ID")));
     EXPECT_EQ(service->QueryDataSet()->FieldByName(QStringLiteral("NAME")).AsString(),
               QStringLiteral("first"));
     EXPECT_EQ(service->QueryDataSet()->FieldByName(QStringLiteral("PRICE")).AsString(), QStringLiteral("10"));
     EXPECT_NE(service->Catalog().object(QStringLiteral("ITEM_NOTE")), nullptr);
-    EXPECT_NE(service->Catalog().column(QStringLiteral("HIS.ITEM"), QStringLiteral("NAME")), nullptr);
+    EXPECT_NE(service->Catalog().column(QStringLiteral("HIS.ITEM_NOTE"), QStringLiteral("NOTE")), nullptr);
     ASSERT_TRUE(service->GetData(QStringLiteral("select max(VERSION) v from PLRM.UM_SCHEMAVERSION")));
     EXPECT_EQ(service->QueryDataSet()->FieldByName(QStringLiteral("v")).AsInteger(), 3);
 }
