@@ -28,7 +28,7 @@ void quitOnTerminationSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
-        QApplication::quit();
+        QApplication::exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = onTerminate;
