@@ -44,7 +44,9 @@ function(quorlith_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORLITH_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        # One variable per property: a list in ENVIRONMENT is split apart on its way to CTest.
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                   ENVIRONMENT_MODIFICATION "QUORLITH_TEST_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
                    TIMEOUT 300)
 endfunction()
 

@@ -100,6 +100,30 @@ TEST(UserManager, TransactionCommitsOrRollsBack) {
     EXPECT_EQ(host.count(QStringLiteral("PLRM.UM_LOG")), 2);
 }
 
+TEST(UserManager, FailedStatementLeavesNothingOfItselfInTheTransaction) {
+    TestHost host;
+    IUserManagerService* ums = host.service().UserManagerService();
+    const QString flag = QStringLiteral("是否允许逾期的预售许可证进行合同备案");
+    // A MERGE runs on SQLite in two steps; the update of the matched row is undone when the insert
+    // of the unmatched rows fails (the same new key twice).
+    const QString merge =
+        QStringLiteral(
+            "merge into PLRM.UM_PUBLICFLAG t using (select '%1' f, '否' v from dual union all select "
+            "'新开关' f, '1' v from dual union all select '新开关' f, '2' v from dual) s on (t.FLAG = s.f) "
+            "when matched then update set t.VALUE = s.v when not matched then insert (FLAG, VALUE) "
+            "values (s.f, s.v)")
+            .arg(flag);
+    const int h = ums->BeginTrans();
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ums->ExecSQL(h, merge), QStringLiteral("0"));
+    EXPECT_EQ(ums->ExecSQL(h, logInsert(1)), QStringLiteral("1"));
+    EXPECT_TRUE(ums->CommitTrans(h));
+    EXPECT_EQ(host.value(QStringLiteral("select VALUE from PLRM.UM_PUBLICFLAG where FLAG = '%1'").arg(flag)),
+              QStringLiteral("是"));
+    EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_PUBLICFLAG where FLAG = '新开关'")), 0);
+    EXPECT_EQ(host.count(QStringLiteral("PLRM.UM_LOG")), 1);
+}
+
 TEST(UserManager, SecondTransactionWhileOneIsOpenIsBusy) {
     TestHost host;
     IUserManagerService* ums = host.service().UserManagerService();
