@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "MainWindow.h"
+#include "config/TpcConfigXML.h"
 #include "data/ProgramDatabase.h"
 #include "data/RecordCatalogBridge.h"
 #include "data/TClientDataSet.h"
@@ -8,6 +9,7 @@
 #include "forms/UserInteraction.h"
 #include "login/Form_Corporation.h"
 #include "login/upcDevLogin.h"
+#include "register/upcCommunity.h"
 #include "util/SqlText.h"
 
 #include <QAction>
@@ -66,6 +68,15 @@ void Session::buildMenus() {
 
     QMenu* reg = w.menu(MainWindow::Area::Register);
     reg->clear();
+    QAction* communities = reg->addAction(QStringLiteral("小区资料(&C)..."));
+    communities->setObjectName(QStringLiteral("actCommunityRegister"));
+    communities->setEnabled(developer);
+    connect(communities, &QAction::triggered, this, [this] { openCommunityRegister(false); });
+    QAction* change = reg->addAction(QStringLiteral("小区变更(&M)..."));
+    change->setObjectName(QStringLiteral("actCommunityChange"));
+    change->setEnabled(developer);
+    connect(change, &QAction::triggered, this, [this] { openCommunityRegister(true); });
+    reg->addSeparator();
     QAction* company = reg->addAction(QStringLiteral("企业资料(&E)..."));
     company->setObjectName(QStringLiteral("actEnterpriseApplication"));
     company->setEnabled(developer);
@@ -93,4 +104,34 @@ void Session::openEnterpriseApplication() {
     frmcorporation->KFSDataSet = &application;
     frmcorporation->ShowModal();
     FreeForm(frmcorporation);
+}
+
+void Session::openCommunityRegister(bool change) {
+    if (!service_ || login_->LastLoginKind() != TpcDevLogin::LoginKind::Developer)
+        return;
+    TpcConfigXML config(service_);
+    TpcCommunity register_;
+    register_.BindDataService(service_);
+    register_.ComDataSet = service_->QueryDataSet();
+    register_.ConfigXML = &config;
+    register_.KFS = login_->KFS;
+    register_.AppName = TpcConfigXML::DefaultAppName();
+    register_.SysUser()->Assign(*login_->SysUser());
+    if (!register_.ShowComSearchForm() || !change || !register_.Community())
+        return;
+    const QString key = register_.Community()->AsString(QStringLiteral("ID"));
+    if (key.isEmpty())
+        return;
+    // The change form edits every stored property, so the whole row is loaded first.
+    TClientDataSet row;
+    if (!service_->GetQueryBySQL(
+            row, QStringLiteral("select * from PLRM.CQJY_COMMUNITY where ID=%1").arg(SqlText::quote(key)),
+            -1) ||
+        row.IsEmpty()) {
+        userInteraction().MessageBox(QStringLiteral("对不起，未找到该小区的资料。"),
+                                     QStringLiteral("小区变更"), UserInteraction::Icon::Warning);
+        return;
+    }
+    register_.FillDTOByDS(row, *register_.Community());
+    register_.ShowCommunityForm(key, false);
 }

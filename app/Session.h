@@ -33,6 +33,9 @@ public:
 
     // Menu entries.
     void openEnterpriseApplication();
+    // The community register of the logged-in developer; with `change`, the chosen community is
+    // then opened for change.
+    void openCommunityRegister(bool change);
 
 private:
     void buildMenus();
