@@ -175,16 +175,16 @@ QString TSearch::barCondition(bool* entered) {
         const QDate from = VCLStartDate ? VCLStartDate->Date() : QDate();
         const QDate to = VCLEndDate ? VCLEndDate->Date() : QDate();
         QStringList parts;
-        if (cmp == QLatin1String("介于")) {
+        if (cmp == QStringLiteral("介于")) {
             if (from.isValid())
                 parts.append(col + QStringLiteral(" >= ") + dateLiteral(from));
             if (to.isValid())
                 parts.append(col + QStringLiteral(" < ") + dateLiteral(to.addDays(1)));
         } else if (from.isValid()) {
-            if (cmp == QLatin1String("等于")) {
+            if (cmp == QStringLiteral("等于")) {
                 parts.append(col + QStringLiteral(" >= ") + dateLiteral(from));
                 parts.append(col + QStringLiteral(" < ") + dateLiteral(from.addDays(1)));
-            } else if (cmp == QLatin1String("早于")) {
+            } else if (cmp == QStringLiteral("早于")) {
                 parts.append(col + QStringLiteral(" < ") + dateLiteral(from));
             } else {
                 parts.append(col + QStringLiteral(" >= ") + dateLiteral(from.addDays(1)));
@@ -231,15 +231,15 @@ QString TSearch::barCondition(bool* entered) {
     }
     const QString escape = QStringLiteral(" escape '\\'");
     *entered = true;
-    if (cmp == QLatin1String("等于"))
+    if (cmp == QStringLiteral("等于"))
         return col + QStringLiteral(" = ") + SqlText::quote(value);
-    if (cmp == QLatin1String("不等于"))
+    if (cmp == QStringLiteral("不等于"))
         return QStringLiteral("(%1 <> %2 or %1 is null)").arg(col, SqlText::quote(value));
-    if (cmp == QLatin1String("开头是"))
+    if (cmp == QStringLiteral("开头是"))
         return col + QStringLiteral(" like ") + SqlText::likePattern(value, {}, QStringLiteral("%")) + escape;
-    if (cmp == QLatin1String("结尾是"))
+    if (cmp == QStringLiteral("结尾是"))
         return col + QStringLiteral(" like ") + SqlText::likePattern(value, QStringLiteral("%"), {}) + escape;
-    if (cmp == QLatin1String("不包含")) {
+    if (cmp == QStringLiteral("不包含")) {
         return QStringLiteral("(%1 not like %2%3 or %1 is null)")
             .arg(col, SqlText::likePattern(value, QStringLiteral("%"), QStringLiteral("%")), escape);
     }
