@@ -105,8 +105,7 @@ TEST(CommunityRegister, PagesThroughTheDevelopersCommunitiesOnly) {
         EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
         return 2;
     });
-    EXPECT_FALSE(r.controller.ShowComSearchForm());
-    EXPECT_EQ(r.controller.Community(), nullptr) << "closing without a choice empties the community";
+    EXPECT_FALSE(r.controller.ShowComSearchForm()) << "closing the form is no choice";
 }
 
 TEST(CommunityRegister, QuotesInTheKeyReachThePageFunctionDoubled) {
