@@ -1,5 +1,6 @@
 #include "TSQLControl.h"
 
+#include "data/TClientDataSet.h"
 #include "forms/RecordBinding.h"
 #include "forms/UserInteraction.h"
 #include "util/Gbk.h"
@@ -151,4 +152,26 @@ QString TSQLControl::GetSQL() const {
         sets.append(names.at(i) + QLatin1Char('=') + values.at(i));
     return QStringLiteral("update %1 set %2 where %3")
         .arg(TableName, sets.join(QLatin1Char(',')), conditionExp_);
+}
+
+void TSQLControl::InitUpdateData() {
+    if (!dataset_ || !dataset_->Active() || dataset_->IsEmpty())
+        return;
+    for (int i = 0; i < ColnFields.Count(); ++i) {
+        TColnField& f = ColnFields.Items(i);
+        const TField field = dataset_->FindField(f.Name);
+        if (!field.IsValid())
+            continue;
+        QString text;
+        if (!field.IsNull() && (f.DataType == dtDate || f.DataType == dtDateTime)) {
+            const QDateTime d = field.DataType() == TFieldType::ftDateTime
+                                    ? field.AsDateTime()
+                                    : Texts::parseDateTime(field.AsString());
+            text =
+                f.DataType == dtDate ? d.date().toString(QStringLiteral("yyyy-MM-dd")) : Texts::dateTime(d);
+        } else {
+            text = field.AsString();
+        }
+        f.SetValue(text);
+    }
 }

@@ -727,15 +727,8 @@ private:
             printBinary(static_cast<const BinaryExpr*>(e));
             return;
         case ExprKind::Concat: {
-            put("ORA_CONCAT(");
-            bool first = true;
-            for (Expr* p : static_cast<const ConcatExpr*>(e)->parts) {
-                if (!first)
-                    put(", ");
-                first = false;
-                printExpr(p);
-            }
-            put(u')');
+            const auto* c = static_cast<const ConcatExpr*>(e);
+            printConcat(c->parts.items, c->parts.count);
             return;
         }
         case ExprKind::Logical: {
@@ -818,6 +811,28 @@ private:
             return;
         }
         }
+    }
+
+    // SQLite takes at most 127 arguments per function: longer chains nest.
+    static constexpr std::uint32_t kMaxArgs = 100;
+
+    void printConcat(Expr* const* parts, std::uint32_t count) {
+        put("ORA_CONCAT(");
+        if (count <= kMaxArgs) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (i > 0)
+                    put(", ");
+                printExpr(parts[i]);
+            }
+        } else {
+            const std::uint32_t chunk = (count + kMaxArgs - 1) / kMaxArgs;
+            for (std::uint32_t from = 0; from < count; from += chunk) {
+                if (from > 0)
+                    put(", ");
+                printConcat(parts + from, std::min(chunk, count - from));
+            }
+        }
+        put(u')');
     }
 
     void printColumn(const ColumnRef* c) {
@@ -995,11 +1010,18 @@ private:
             }
         }
         if (runtime) {
-            put(in->negated ? "NOT ORA_IN(" : "ORA_IN(");
-            printExpr(in->operand);
-            for (Expr* item : in->items) {
-                put(", ");
-                printExpr(item);
+            // ORA_IN(x, a, b) is x IN (a, b) with Oracle's conversions; long lists are ORed in chunks.
+            put(in->negated ? "NOT (" : "(");
+            for (std::uint32_t from = 0; from < in->items.count; from += kMaxArgs) {
+                if (from > 0)
+                    put(" OR ");
+                put("ORA_IN(");
+                printExpr(in->operand);
+                for (std::uint32_t i = from; i < std::min(in->items.count, from + kMaxArgs); ++i) {
+                    put(", ");
+                    printExpr(in->items[i]);
+                }
+                put(u')');
             }
             put(u')');
             return;
@@ -1405,6 +1427,12 @@ private:
         switch (t->kind) {
         case TableRefKind::Named: {
             auto* n = static_cast<const NamedTable*>(t);
+            if (isDual(t)) {
+                // Where a table must stand (MERGE ... USING dual): Oracle's one-row table.
+                put("(SELECT 'X' AS DUMMY) AS ");
+                putIdent(n->alias.present() ? n->alias : n->name.name);
+                return;
+            }
             const SchemaId schema = schemaOf(n->name.schema);
             if (inView_ && schema != viewSchema_)
                 fail(n->begin, QStringLiteral("a view cannot read tables of another schema on this engine"));

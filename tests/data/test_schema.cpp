@@ -138,7 +138,12 @@ TEST(Schema, ReferenceDataIsLoaded) {
     EXPECT_EQ(host.value(QStringLiteral("select VALUE from PLRM.UM_PUBLICFLAG where FLAG = "
                                         "'是否允许逾期的预售许可证进行合同备案'")),
               QStringLiteral("是"));
-    EXPECT_EQ(host.count(QStringLiteral("PLRM.UM_NUMBERRULE")), 4);
+    for (const char* rule :
+         {"系统保留开发商登记号", "系统保留商品房初始登记流水号", "系统保留合同编号", "系统保留定金合同编号"})
+        EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_NUMBERRULE where RULENAME = '%1'")
+                                 .arg(QString::fromUtf8(rule))),
+                  1)
+            << rule;
     EXPECT_EQ(host.value(QStringLiteral("select VARVALUE from PLRM.UM_APPVARIABLE where VARNAME = "
                                         "'启用Velmar企业版测绘系统'")),
               QStringLiteral("否"));

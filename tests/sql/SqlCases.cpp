@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -61,6 +62,20 @@ bool loadSqlCases(const QString& path, QVector<SqlCase>& cases, QString* error) 
             }
             continue;
         }
+        if (directive("@columns")) {
+            for (const QString& c : argument("@columns").split(u','))
+                current->columns << c.trimmed();
+            continue;
+        }
+        if (directive("@unordered")) {
+            current->unordered = true;
+            continue;
+        }
+        if (directive("@rowcount")) {
+            current->rowCount = argument("@rowcount").toInt();
+            reading = Reading::None;
+            continue;
+        }
         if (directive("@changes")) {
             current->changes = argument("@changes").toInt();
             reading = Reading::None;
@@ -118,6 +133,35 @@ bool loadSqlCases(const QString& path, QVector<SqlCase>& cases, QString* error) 
 
 namespace {
 
+// The rows cut down to the named columns (matched ignoring case, as the data service reads them).
+QStringList project(const QStringList& rows, const QStringList& columns, QString* error) {
+    if (columns.isEmpty() || rows.isEmpty())
+        return rows;
+    const QStringList header = rows.first().split(u'|');
+    QVector<int> picks;
+    for (const QString& c : columns) {
+        int found = -1;
+        for (int i = 0; i < header.size() && found < 0; ++i)
+            if (header[i].compare(c, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0) {
+            *error = QStringLiteral("no column %1 in %2").arg(c, rows.first());
+            return rows;
+        }
+        picks << found;
+    }
+    QStringList out;
+    out << columns.join(u'|');
+    for (const QString& row : rows.mid(1)) {
+        const QStringList cells = row.split(u'|');
+        QStringList kept;
+        for (int i : picks)
+            kept << cells.value(i);
+        out << kept.join(u'|');
+    }
+    return out;
+}
+
 QString describeRows(const QStringList& rows) {
     return rows.isEmpty() ? QStringLiteral("(nothing)") : rows.join(u'\n');
 }
@@ -154,11 +198,24 @@ void runOnce(SqlTestDb& db, const SqlCase& c, bool parameterise, QStringList& pr
     } else {
         const QString sqliteText =
             QStringLiteral("\n  SQLite: ") + r.translation.statements.join(QStringLiteral(";\n  "));
-        if (c.expectRows && r.rows != c.rows)
+        QString projectError;
+        QStringList rows = project(r.rows, c.columns, &projectError);
+        QStringList expected = c.rows;
+        if (c.unordered && rows.size() > 1 && expected.size() > 1) {
+            std::sort(rows.begin() + 1, rows.end());
+            std::sort(expected.begin() + 1, expected.end());
+        }
+        if (!projectError.isEmpty())
+            problems << mode + projectError;
+        else if (c.expectRows && rows != expected)
             problems << mode +
                             QStringLiteral("rows differ\n expected:\n%1\n actual:\n%2")
-                                .arg(describeRows(c.rows), describeRows(r.rows)) +
+                                .arg(describeRows(expected), describeRows(rows)) +
                             sqliteText;
+        if (c.rowCount >= 0 && r.rows.size() - 1 != c.rowCount)
+            problems
+                << mode + QStringLiteral("expected %1 rows, got %2").arg(c.rowCount).arg(r.rows.size() - 1) +
+                       sqliteText;
         if (c.changes >= 0 && r.changes != c.changes)
             problems << mode +
                             QStringLiteral("expected %1 rows written, got %2").arg(c.changes).arg(r.changes) +

@@ -7,7 +7,10 @@
 //   @setup <Oracle statement on one line>     (any number, run first)
 //   <the Oracle statement, one or more lines>
 //   @rows                                     rows the statement returns: header, then rows
+//   @columns <a,b,...>                        compare only these columns of the rows (wide tables)
+//   @unordered                                the statement sets no order: compare the rows as a set
 //   @changes <n>                              rows it writes
+//   @rowcount <n>                             rows it returns (for values that change, like sysdate)
 //   @check <Oracle query on one line>         followed by @rows: what the database then holds
 //   @error <text>                             the translator refuses it with this text
 //   @fails <text>                             it translates but running it fails with this text
@@ -34,7 +37,10 @@ struct SqlCase {
     QString statement;
     bool expectRows = false;
     QStringList rows;
+    QStringList columns;
+    bool unordered = false;
     int changes = -1;
+    int rowCount = -1;
     QVector<SqlCheck> checks;
     QString error;
     QString fails;

@@ -1,5 +1,7 @@
 #include "SqlTestDb.h"
 
+#include "sql/SqlScript.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,36 +61,6 @@ bool bind(sqlite3_stmt* stmt, const QVector<QVariant>& parameters, QString* erro
 }
 
 } // namespace
-
-QStringList splitSqlStatements(const QString& text) {
-    QStringList out;
-    QString current;
-    bool inString = false;
-    for (const QString& line : text.split(u'\n')) {
-        qsizetype lastCode = -1; // the last character that is neither blank nor comment
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line[i];
-            if (!inString && c == u'-' && i + 1 < line.size() && line[i + 1] == u'-')
-                break;
-            if (c == u'\'')
-                inString = !inString;
-            if (!c.isSpace())
-                lastCode = i;
-        }
-        current += line + u'\n';
-        if (!inString && lastCode >= 0 && line[lastCode] == u';') {
-            QString s = current.trimmed();
-            const qsizetype semicolon = s.lastIndexOf(u';');
-            s.truncate(semicolon);
-            if (!s.trimmed().isEmpty())
-                out << s.trimmed();
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
-}
 
 SqlTestDb::SqlTestDb() {
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
@@ -199,7 +171,7 @@ bool SqlTestDb::loadFixture(const QString& path, QString* error) {
     QString sqlite;
     bool inSqlite = false;
     auto flush = [&]() -> bool {
-        for (const QString& s : splitSqlStatements(oracle)) {
+        for (const QString& s : oraql::splitSqlScript(oracle)) {
             const Result r = run(s);
             if (!r.ok) {
                 *error = QStringLiteral("fixture statement failed: %1\n%2").arg(r.error, s);

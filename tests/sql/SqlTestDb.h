@@ -50,6 +50,3 @@ private:
     sqlite3* db_ = nullptr;
     QString error_;
 };
-
-// Splits text into statements that end with ';' at the end of a line.
-QStringList splitSqlStatements(const QString& text);

@@ -164,6 +164,8 @@ create table PLRM.FCCH_CHGL_FHT (FCCH_FHTSN NUMBER primary key, BH VARCHAR2(50),
 create table PLRM.FCCH_FHT (FCCH_FHTSN NUMBER primary key, FHT BLOB, FT BLOB, FCCH_CHGLSN NUMBER, FCCH_SLWTH VARCHAR2(50), BH VARCHAR2(50));
 create table PLRM.FCCH_FHT_FWFHB (FCCH_FHTSN NUMBER, CQJY_FWFHSN NUMBER, ID VARCHAR2(20));
 create table PLRM.FCCH_FT (ID NUMBER, FCCH_FTSN NUMBER, FCCH_SLSN_FT NUMBER);
+create table PLRM.FCCH_CHGL_SPF (ID VARCHAR2(20), FCCH_CHGLSN NUMBER);
+create table PLRM.FCCH_CHGL_SPF_SPFLIST (PARENTID VARCHAR2(20), CHILDID VARCHAR2(20));
 
 -- ----- filing materials and page images ------------------------------------------------------------
 
@@ -288,6 +290,7 @@ create or replace view PLRM.RW4_FCJY_ALLHOUSETRADEDATA_REQ as
 
 insert into UM_ENTERPRISE (ID, CLASS, UPDATECOUNT, ENTERPRISENAME, FRDB, REG_DATE, VALID) values ('-1', 'TEnterpriseDAO', 1, '江城置业有限公司', '王建国', to_date('2005-03-18', 'yyyy-mm-dd'), 1);
 insert into UM_ENTERPRISE (ID, CLASS, UPDATECOUNT, ENTERPRISENAME, VALID) values ('-2', 'TEnterpriseDAO', 1, '安居房产代理', 1);
+insert into UM_ENTERPRISE (ID, CLASS, UPDATECOUNT, ENTERPRISENAME, ENTERPRISETYPE, VALID) values ('-9', 'TEnterpriseDAO', 1, '江城测绘院', '房地产测绘公司', 1);
 
 insert into CQJY_KFS (CQJY_KFSSN, KFSNAME, QYDZ, FRDB, LXDH, YYZZZCH, YZBM, ZZZSH, ZX_FLAG_KFS, ENTERPRISESN, ID, CLASS, UPDATECOUNT) values (-11, '江城置业有限公司', '江城市滨江路8号', '王建国', '027-88886666', '420100000012345', '430000', '鄂建开字001号', 1, 'E100', '-11', 'TCQJY_KFSDAO', 1);
 insert into CQJY_KFS (CQJY_KFSSN, KFSNAME, ZX_FLAG_KFS, ENTERPRISESN, ID, CLASS, UPDATECOUNT) values (-12, '待批开发公司', -1, 'E200', '-12', 'TCQJY_KFSDAO', 1);
@@ -298,6 +301,7 @@ insert into CQJY_AGENT values (33, '兴业代理', 'E400', 1);
 
 insert into UM_PUBLICFLAG values ('是否允许逾期的预售许可证进行合同备案', '否');
 insert into UM_PUBLICFLAG values ('启用测绘系统', '是');
+insert into UM_PUBLICFLAG values ('网上合同备案提交时锁定签定时间', '是');
 
 insert into CQJY_COMMUNITY values ('-101', 'TCQJY_COMMUNITYDAO', 1, '滨江路8号', '阳光花园', '江城物业', 'TCQJY_KFSDAO', '-11', 1);
 insert into CQJY_COMMUNITY values ('-102', 'TCQJY_COMMUNITYDAO', 1, '滨江路10号', '阳光新城', '江城物业', 'TCQJY_KFSDAO', '-11', 1);
@@ -350,6 +354,7 @@ insert into CQDJ_HOUSEPUBLIC values ('-602', '-203', 1, '全体业主', 45, 'TCQ
 insert into CQJY_SPF_REGOTHERBASE values ('1', 'TCQJY_SPFDAO', '-201', 'TCQDJ_HOUSEPUBLICDAO', '-601', 1);
 insert into CQJY_SPF_REGOTHERBASE values ('2', 'TCQJY_SPFDAO', '-202', 'TCQDJ_HOUSEPUBLICDAO', '-601', 1);
 insert into CQJY_SPF_REGOTHERBASE values ('3', 'TCQJY_SPFDAO', '-203', 'TCQDJ_HOUSEPUBLICDAO', '-602', 1);
+insert into CQJY_SPF_REGOTHERBASE values ('4', 'TCQJY_SPFDAO', '-290', 'TCQDJ_HOUSEPUBLICDAO', '-602', 1);
 insert into CQDJ_HOUSEPUBLICDETAIL values ('-701', '绿地', 300, 'TCQDJ_HOUSEPUBLICDETAILDAO', 1);
 insert into CQDJ_HOUSEPUBLICDETAIL values ('-702', '门卫室', 20.5, 'TCQDJ_HOUSEPUBLICDETAILDAO', 1);
 insert into CQDJ_PUBLIC_DETAIL values ('-701', 'TCQDJ_HOUSEPUBLICDAO', '-601', 'TCQDJ_HOUSEPUBLICDETAILDAO', '-701', 1);
@@ -377,13 +382,18 @@ insert into CQDJ_SPFQQ_DEVFWFHB values ('-306', '-802', '-306');
 -- surveying of the building -201 (positive keys)
 insert into FCCH_CHGL values (901, '阳光花园1栋实测', '滨江路8号1栋', '江城置业有限公司', '江城置业有限公司', to_date('2021-02-01', 'yyyy-mm-dd'), '商品房实测', 1, 1, -801);
 insert into FCCH_CHGL values (903, '阳光花园预测', '滨江路8号', '江城置业有限公司', '江城置业有限公司', to_date('2019-02-01', 'yyyy-mm-dd'), '商品房预测', 3, 9, -801);
+insert into FCCH_CHGL_REQUEST values (901, '901', '江城置业有限公司', '江城置业有限公司', 1, to_date('2021-01-15', 'yyyy-mm-dd'), '滨江路8号1栋', '阳光花园1栋实测', 'KFSYC', '-9', '商品房实测', '7', null, -801);
 insert into FCCH_CHGL_REQUEST values (902, '902', '江城置业有限公司', '江城置业有限公司', -1, to_date('2021-04-01', 'yyyy-mm-dd'), '滨江路8号1栋', '阳光花园1栋实测', 'KFSYC', '-9', '商品房实测', '7', 901, -801);
 insert into FCCH_CQJY_SPF values (911, '有效', '1栋', 18, 2, 1);
 insert into FCCH_CQJY_SPF_FWFHB values ('911', '921');
 insert into FCCH_CQJY_SPF_FWFHB values ('911', '923');
+insert into FCCH_CQJY_SPF_FWFHB values ('911', '924');
+insert into FCCH_CHGL_SPF values ('951', 901);
+insert into FCCH_CHGL_SPF_SPFLIST values ('951', '911');
 insert into FCCH_CQJY_FWFHB values (921, -301, '有效', 3, '3', '01', null, 'A', 90.5, '住宅');
 insert into FCCH_CQJY_FWFHB values (922, -305, '有效', 1, '1', '01', null, null, 88, '住宅');
 insert into FCCH_CQJY_FWFHB values (923, null, '有效', 3, '0', '03', 'C', null, 60, '住宅');
+insert into FCCH_CQJY_FWFHB values (924, null, '有效', 4, null, '01', null, null, 61.5, '住宅');
 
 -- sqlite
 -- Blobs come from the upload path in the system; plain bytes here.
@@ -391,6 +401,8 @@ INSERT INTO main.FCCH_CHGL_FHT VALUES (931, 'FHT-0001', 921, x'89504E47', 901, '
 INSERT INTO main.FCCH_CHGL_FHT VALUES (932, 'FHT-0003', 923, NULL, 901, 'SL-1');
 INSERT INTO main.FCCH_FHT VALUES (941, x'FFD8FF', NULL, 901, 'SL-0', 'FHT-OLD');
 INSERT INTO main.FCCH_FHT_FWFHB VALUES (941, -301, '-301');
+INSERT INTO main.FCCH_FHT VALUES (942, x'FFD8FFE0', NULL, 901, 'SL-0', 'FHT-305');
+INSERT INTO main.FCCH_FHT_FWFHB VALUES (942, -305, '-305');
 INSERT INTO main.CQJY_YSHT_EXT (ID, ANNEX5_CUSTOM) VALUES ('-1001', x'616263');
 -- the history schema is read only to the translator: its rows are loaded directly
 INSERT INTO his.CQJY_SPF VALUES ('-290', -290, '旧1栋', '-404');

@@ -46,7 +46,28 @@ INSTANTIATE_TEST_SUITE_P(Oracle, SemanticsCases,
                                            "rownum", "set-operators", "merge", "read-only-his", "names",
                                            "conversions", "functions", "ddl", "errors"));
 
+const char* const kCorpusGroups[] = {
+    "login",         "registration",  "community",        "floor-plans",         "surveying",
+    "permit-load",   "permit-commit", "developer-copies", "spot-sale",           "permit-delete",
+    "permit-units",  "firstreg-load", "firstreg-commit",  "firstreg-delete",     "firstreg-buildings",
+    "materials",     "page-images",   "contracts",        "contract-submission", "deposit",
+    "house-chooser", "transfer",      "agency",           "relocation",          "host-statements"};
+
+class CorpusCases : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CorpusCases, RunWithTheRowsOracleGives) {
+    runGroup("corpus.cases", QString::fromLatin1(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(System, CorpusCases, ::testing::ValuesIn(kCorpusGroups));
+
 TEST(SqlCaseFiles, EveryCaseBelongsToAGroupThatRuns) {
+    QStringList corpusGroups;
+    for (const char* g : kCorpusGroups)
+        corpusGroups << QString::fromLatin1(g);
+    for (const SqlCase& c : loadCases("corpus.cases"))
+        EXPECT_TRUE(corpusGroups.contains(c.group))
+            << "corpus.cases:" << c.line << " group " << c.group.toStdString();
     const QStringList semanticsGroups = {
         "empty-string", "concat",        "decode", "dates",       "outer-joins", "rownum", "set-operators",
         "merge",        "read-only-his", "names",  "conversions", "functions",   "ddl",    "errors"};

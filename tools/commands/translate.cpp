@@ -2,72 +2,12 @@
 
 #include "AdminCommand.h"
 #include "sql/OracleTranslator.h"
+#include "sql/SqlScript.h"
 
 #include <QFile>
 #include <QTextStream>
 
 namespace {
-
-// Statements end with ';' at the end of a line (outside quotes and comments).
-QStringList splitStatements(const QString& text) {
-    QStringList statements;
-    QString current;
-    bool inString = false;
-    bool inQuotedName = false;
-    bool inBlockComment = false;
-    const QStringList lines = text.split(u'\n');
-    for (const QString& rawLine : lines) {
-        QString line = rawLine;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        qsizetype lastCode = -1; // last character outside comments
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line[i];
-            if (inBlockComment) {
-                if (c == u'*' && i + 1 < line.size() && line[i + 1] == u'/') {
-                    inBlockComment = false;
-                    ++i;
-                }
-                continue;
-            }
-            if (inString) {
-                if (c == u'\'')
-                    inString = false; // a doubled quote reopens on the next character
-                lastCode = i;
-                continue;
-            }
-            if (inQuotedName) {
-                if (c == u'"')
-                    inQuotedName = false;
-                lastCode = i;
-                continue;
-            }
-            if (c == u'-' && i + 1 < line.size() && line[i + 1] == u'-')
-                break;
-            if (c == u'/' && i + 1 < line.size() && line[i + 1] == u'*') {
-                inBlockComment = true;
-                ++i;
-                continue;
-            }
-            if (c == u'\'')
-                inString = true;
-            else if (c == u'"')
-                inQuotedName = true;
-            if (!c.isSpace())
-                lastCode = i;
-        }
-        current += line;
-        current += u'\n';
-        if (!inString && !inQuotedName && !inBlockComment && lastCode >= 0 && line[lastCode] == u';') {
-            if (!current.trimmed().isEmpty())
-                statements.push_back(current.trimmed());
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        statements.push_back(current.trimmed());
-    return statements;
-}
 
 int runTranslate(const AdminContext& ctx) {
     QTextStream out(stdout);
@@ -84,7 +24,7 @@ int runTranslate(const AdminContext& ctx) {
     const QString text = QString::fromUtf8(input.readAll());
     int failures = 0;
     int number = 0;
-    for (const QString& statement : splitStatements(text)) {
+    for (const QString& statement : oraql::splitSqlScript(text)) {
         ++number;
         const oraql::Translation t = oraql::translateToSqlite(statement);
         if (!t.ok) {
