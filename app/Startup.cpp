@@ -1,6 +1,5 @@
 #include "Startup.h"
 
-#include "MainWindow.h"
 #include "config/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -41,6 +40,3 @@ bool Startup::prepareFolder(const Options& options, QString* error) {
     return ProgramFolder::prepare(error);
 }
 
-std::unique_ptr<MainWindow> Startup::createShell() {
-    return std::make_unique<MainWindow>();
-}

@@ -2,11 +2,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 
-class MainWindow;
-
-// Start-up of the client: options, program folder, first run, main window.
+// Start-up of the client: options, program folder and first run.
 class Startup {
 public:
     struct Options {
@@ -21,7 +18,4 @@ public:
 
     // Chooses and prepares the program folder. Returns false with a reason.
     static bool prepareFolder(const Options& options, QString* error);
-
-    // The main window of the shell, not yet shown.
-    static std::unique_ptr<MainWindow> createShell();
 };

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "Session.h"
 #include "Startup.h"
 #include "forms/UserInteraction.h"
 
@@ -27,7 +28,7 @@ void quitOnTerminationSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
-        QApplication::quit();
+        QApplication::exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = onTerminate;
@@ -55,8 +56,15 @@ int main(int argc, char** argv) {
         userInteraction().MessageBox(error, QStringLiteral("启动"), UserInteraction::Icon::Error);
         return 1;
     }
+    Session session;
+    if (!session.open(&error)) {
+        userInteraction().MessageBox(QStringLiteral("数据库无法打开：%1").arg(error), QStringLiteral("启动"),
+                                     UserInteraction::Icon::Error);
+        return 1;
+    }
     quitOnTerminationSignals();
-    auto shell = Startup::createShell();
-    shell->show();
+    if (!session.login())
+        return 0;
+    session.shell().show();
     return QApplication::exec();
 }

@@ -27,6 +27,11 @@ public:
     // The column's value; shown by the bound control when there is one.
     void SetValue(const QString& text);
     void SetMaxLength(int length);
+    // Forgets the value set or loaded for an unbound column: the statement leaves it out again.
+    void ClearValue() {
+        value_.clear();
+        hasValue_ = false;
+    }
     // The current value: the bound control's text, else the value last set; blank date edits are "".
     QString Value() const;
     // Whether the column takes part in the statement: bound to a control, or given a value.

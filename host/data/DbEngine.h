@@ -39,7 +39,9 @@ struct FaultPlan {
 struct SchemaColumn {
     QString name;   // upper case
     QString type;   // Oracle type name: VARCHAR2, NUMBER, DATE, BLOB, CLOB
-    int length = 0; // VARCHAR2 length; 0 when not declared
+    int length = 0; // VARCHAR2 length, NUMBER precision; 0 when not declared
+    int scale = -1; // NUMBER scale; -1 when not declared (NUMBER(18) has 0: a whole number)
+    bool isWholeNumber() const { return type == QLatin1String("NUMBER") && length > 0 && scale <= 0; }
 };
 
 struct SchemaObject {

@@ -150,10 +150,11 @@ void getPageRowIds(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
-QString mapType(const QString& declared, int* length) {
+QString mapType(const QString& declared, int* length, int* scale) {
     const QString d = declared.trimmed().toUpper();
     *length = 0;
-    static const QRegularExpression len(QStringLiteral("\\(\\s*(\\d+)"));
+    *scale = -1;
+    static const QRegularExpression len(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(-?\\d+)\\s*)?\\)"));
     const QRegularExpressionMatch m = len.match(d);
     if (d.contains(QLatin1String("CLOB")))
         return QStringLiteral("CLOB");
@@ -168,6 +169,10 @@ QString mapType(const QString& declared, int* length) {
         return QStringLiteral("BLOB");
     if (d.isEmpty())
         return QString();
+    if (m.hasMatch()) {
+        *length = m.captured(1).toInt();
+        *scale = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    }
     return QStringLiteral("NUMBER");
 }
 
@@ -590,7 +595,7 @@ QVector<SchemaObject> SqliteEngine::schemaObjects() {
             for (const auto& c : std::as_const(info.rows)) {
                 SchemaColumn column;
                 column.name = c.at(1).toString().toUpper();
-                column.type = mapType(c.at(2).toString(), &column.length);
+                column.type = mapType(c.at(2).toString(), &column.length, &column.scale);
                 object.columns.append(column);
             }
             objects.append(object);

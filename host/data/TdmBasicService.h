@@ -35,7 +35,8 @@ public:
     IUserManagerService* UserManagerService() const { return userManager_.get(); }
     IAddressService* AddressService() const { return address_.get(); }
 
-    // The tables and views of the installed schema (loaded on first use).
+    // The tables and views of the installed schema (loaded on first use). The service also
+    // gives records their table shapes (RecordCatalog) from it while it lives.
     const SchemaCatalog& Catalog();
     void reloadCatalog();
 
@@ -44,6 +45,7 @@ public:
 
 private:
     bool fail(const QString& why);
+    void installRecordCatalog();
 
     std::unique_ptr<DbEngine> engine_;
     std::unique_ptr<::UserManagerService> userManager_;

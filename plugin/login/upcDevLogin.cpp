@@ -79,7 +79,8 @@ void TpcDevLogin::DoLogin(QObject* sender) {
     TClientDataSet* ds = DataService->QueryDataSet();
     const QString key = SqlText::quote(enterprise);
     if (DataService->GetData(
-            QStringLiteral("select CQJY_KFSSN, KFSNAME from PLRM.CQJY_KFS where ENTERPRISESN=%1 and zx_flag_kfs=1")
+            QStringLiteral(
+                "select CQJY_KFSSN, KFSNAME from PLRM.CQJY_KFS where ENTERPRISESN=%1 and zx_flag_kfs=1")
                 .arg(key),
             -1) &&
         !(ds->Bof() && ds->Eof())) {
@@ -90,7 +91,8 @@ void TpcDevLogin::DoLogin(QObject* sender) {
         return;
     }
     if (DataService->GetData(
-            QStringLiteral("select * from PLRM.CQJY_AGENT where ENTERPRISESN=%1 and VALID_FLAG=1").arg(key), -1) &&
+            QStringLiteral("select * from PLRM.CQJY_AGENT where ENTERPRISESN=%1 and VALID_FLAG=1").arg(key),
+            -1) &&
         !(ds->Bof() && ds->Eof())) {
         FillDTOByDS(*ds, *Agent);
         Agent->Set(QStringLiteral("AGENTSN"), ds->FieldByName(QStringLiteral("AGENTSN")).AsInteger());

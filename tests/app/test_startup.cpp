@@ -35,7 +35,7 @@ TEST(Startup, PreparesTheChosenFolderAndShowsTheShell) {
     EXPECT_EQ(ProgramFolder::root(), home.path());
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/sys/options.ini"));
 
-    auto shell = Startup::createShell();
+    auto shell = std::make_unique<MainWindow>();
     shell->show();
     QTimer::singleShot(0, shell.get(), &QWidget::close);
     QApplication::exec();

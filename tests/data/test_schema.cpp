@@ -6,6 +6,7 @@
 #include "data/SchemaCatalog.h"
 #include "data/SqlScript.h"
 #include "data/TdmBasicService.h"
+#include "model/TableDef.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -137,10 +138,12 @@ TEST(Schema, ReferenceDataIsLoaded) {
     EXPECT_EQ(host.value(QStringLiteral("select VALUE from PLRM.UM_PUBLICFLAG where FLAG = "
                                         "'是否允许逾期的预售许可证进行合同备案'")),
               QStringLiteral("是"));
-    EXPECT_EQ(host.count(QStringLiteral(
-                  "select * from PLRM.UM_NUMBERRULE where RULENAME in ('系统保留开发商登记号', "
-                  "'系统保留商品房初始登记流水号', '系统保留合同编号', '系统保留定金合同编号')")),
-              4);
+    for (const char* rule :
+         {"系统保留开发商登记号", "系统保留商品房初始登记流水号", "系统保留合同编号", "系统保留定金合同编号"})
+        EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_NUMBERRULE where RULENAME = '%1'")
+                                 .arg(QString::fromUtf8(rule))),
+                  1)
+            << rule;
     EXPECT_EQ(host.value(QStringLiteral("select VARVALUE from PLRM.UM_APPVARIABLE where VARNAME = "
                                         "'启用Velmar企业版测绘系统'")),
               QStringLiteral("否"));
@@ -296,4 +299,27 @@ TEST(Schema, ScriptsSplitAtLineEndSemicolons) {
     EXPECT_EQ(statements.at(1), QStringLiteral("update t set x = 1 where y = 'it''s'"));
     EXPECT_EQ(statements.at(2), QStringLiteral("select 1 from dual"));
     EXPECT_EQ(sqlscript::declaredVersion(QStringLiteral("-- x\n-- schema-version: 7\n")), 7);
+}
+
+TEST(Schema, RecordsTakeTheirTableShapesFromTheInstalledSchema) {
+    TestHost host;
+    host.service();
+    const std::shared_ptr<const TableDef> unit = RecordCatalog::table(QStringLiteral("plrm.cqjy_fwfhb"));
+    ASSERT_GT(unit->columns().size(), 60);
+    const auto type = [&](const char* column) {
+        return unit->columns().at(unit->indexOf(QString::fromLatin1(column)));
+    };
+    EXPECT_EQ(type("CQJY_FWFHSN").type, ColumnType::Integer);
+    EXPECT_EQ(type("ZX_FLAG_FWFHB").type, ColumnType::Integer);
+    EXPECT_EQ(type("JZMJ_FWFHB").type, ColumnType::Number);
+    EXPECT_EQ(type("FH").type, ColumnType::Text);
+    EXPECT_EQ(type("FH").length, 20);
+    const std::shared_ptr<const TableDef> contract = RecordCatalog::table(QStringLiteral("CQJY_YSHT"));
+    EXPECT_EQ(contract->columns().at(contract->indexOf(QStringLiteral("TIME_SIGNED"))).type,
+              ColumnType::Date);
+    EXPECT_EQ(contract->columns().at(contract->indexOf(QStringLiteral("FT"))).type, ColumnType::Blob);
+    // Views give records too; an unknown table gives a record without columns.
+    EXPECT_GE(RecordCatalog::table(QStringLiteral("RW4_CQJY_ALLSPFFHDATA"))->indexOf(QStringLiteral("FHFH")),
+              0);
+    EXPECT_TRUE(RecordCatalog::table(QStringLiteral("NO_SUCH_TABLE"))->columns().isEmpty());
 }

@@ -3,6 +3,8 @@
 #include "config/ProgramFolder.h"
 #include "data/OracleValues.h"
 #include "data/ProgramDatabase.h"
+#include "data/RecordCatalogBridge.h"
+#include "model/TableDef.h"
 #include "data/TdmBasicService.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@ TestHost::TestHost() : previousRoot_(ProgramFolder::root()) {
 }
 
 TestHost::~TestHost() {
+    if (service_)
+        RecordCatalog::install(nullptr);
     service_.reset();
     UserInteraction::install(previousUser_);
     ProgramFolder::setRoot(previousRoot_);
@@ -79,6 +83,8 @@ TdmBasicService& TestHost::service() {
             // A service on an empty database keeps the test running to its assertions.
             service_ = std::make_unique<TdmBasicService>(SqliteEngine::open(SqliteEngine::Options(), &error));
         }
+        // Records take the shape of their tables from this database.
+        installRecordCatalog(*service_);
     }
     return *service_;
 }

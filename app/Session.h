@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class MainWindow;
+class TdmBasicService;
+class TpcDevLogin;
+
+// One run of the client: the program folder's database, the enterprise login, and the shell whose
+// menus open the windows that act for the logged-in enterprise.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    Session();
+    ~Session() override;
+
+    // Opens (installing or upgrading) the program folder's database.
+    bool open(QString* error);
+    // Uses a data service made elsewhere (tests); the session does not own it.
+    void useService(TdmBasicService* service);
+
+    // Shows the login form until a login is accepted (true) or the user cancels (false). A login
+    // that the enterprise checks refuse shows the login form again.
+    bool login();
+
+    // The shell, created on first use, with the enterprise's name and the area menus.
+    MainWindow& shell();
+
+    TdmBasicService* service() const { return service_; }
+    TpcDevLogin& loginController() const { return *login_; }
+
+    // Menu entries.
+    void openEnterpriseApplication();
+    // The community register of the logged-in developer; with `change`, the chosen community is
+    // then opened for change.
+    void openCommunityRegister(bool change);
+
+private:
+    void buildMenus();
+
+    std::unique_ptr<TdmBasicService> ownedService_;
+    TdmBasicService* service_ = nullptr;
+    std::unique_ptr<TpcDevLogin> login_;
+    std::unique_ptr<MainWindow> shell_;
+};

@@ -1,0 +1,63 @@
+#include "Form_ChooseCommunity.h"
+
+#include "search/TSearch.h"
+#include "ui_Form_ChooseCommunity.h"
+
+#include <QKeyEvent>
+
+Tfrmchoosecommunity* frmchoosecommunity = nullptr;
+
+Tfrmchoosecommunity::Tfrmchoosecommunity(QWidget* parent)
+    : TfrmBasic(parent), ui_(new Ui::Tfrmchoosecommunity), search_(new TSearch(this)) {
+    ui_->setupUi(this);
+    search_->setObjectName(QStringLiteral("Search"));
+    search_->VCLTargetDBName = ui_->cbSearchObj;
+    search_->VCLKeyEdit = ui_->edtKey;
+    ui_->edtKey->installEventFilter(this);
+}
+
+Tfrmchoosecommunity::~Tfrmchoosecommunity() = default;
+
+QComboBox* Tfrmchoosecommunity::QueryCombo() const {
+    return ui_->cbSearchObj;
+}
+QLineEdit* Tfrmchoosecommunity::KeyEdit() const {
+    return ui_->edtKey;
+}
+QPushButton* Tfrmchoosecommunity::SearchButton() const {
+    return ui_->btnSearch;
+}
+TSkinColorDBGrid* Tfrmchoosecommunity::Grid() const {
+    return ui_->grdCommunity;
+}
+QLabel* Tfrmchoosecommunity::PageLabel() const {
+    return ui_->lblPage;
+}
+QPushButton* Tfrmchoosecommunity::PrePageButton() const {
+    return ui_->btnPrePage;
+}
+QPushButton* Tfrmchoosecommunity::NextPageButton() const {
+    return ui_->btnNextPage;
+}
+QPushButton* Tfrmchoosecommunity::RegisterButton() const {
+    return ui_->btnRegister;
+}
+QPushButton* Tfrmchoosecommunity::ConfirmButton() const {
+    return ui_->btnConfirm;
+}
+QPushButton* Tfrmchoosecommunity::CancelButton() const {
+    return ui_->btnCancel;
+}
+
+bool Tfrmchoosecommunity::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->edtKey && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            emit KeyPressed(13);
+            return true; // Enter runs the search, not the dialog's default button
+        }
+        if (!key->text().isEmpty())
+            emit KeyPressed(key->text().at(0).unicode());
+    }
+    return TfrmBasic::eventFilter(watched, event);
+}

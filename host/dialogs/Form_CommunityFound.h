@@ -1,0 +1,34 @@
+#pragma once
+
+#include "forms/TfrmBasic.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class Tfrmcommunityfound;
+}
+
+// The host's community form: one edit per community property (suffix "W"), the developer's name
+// (read only), the detail check box and the commit and close buttons. The community controller
+// fills it, wires its buttons and reads it back.
+class Tfrmcommunityfound : public TfrmBasic {
+    Q_OBJECT
+public:
+    explicit Tfrmcommunityfound(QWidget* parent = nullptr);
+    ~Tfrmcommunityfound() override;
+
+    QLineEdit* NameEdit() const;
+    QLineEdit* DeveloperNameEdit() const;
+    QCheckBox* DetailCheck() const;
+    QPushButton* CommitButton() const;
+    QPushButton* CloseButton() const;
+
+private:
+    std::unique_ptr<Ui::Tfrmcommunityfound> ui_;
+};
+
+extern Tfrmcommunityfound* frmcommunityfound;

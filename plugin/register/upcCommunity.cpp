@@ -1,0 +1,409 @@
+#include "upcCommunity.h"
+
+#include "config/ProgramFolder.h"
+#include "config/TpcConfigXML.h"
+#include "controls/TSkinColorDBGrid.h"
+#include "data/TClientDataSet.h"
+#include "data/TdmBasicService.h"
+#include "dialogs/Form_ChooseCommunity.h"
+#include "dialogs/Form_CommunityFound.h"
+#include "forms/Failure.h"
+#include "search/TSearch.h"
+#include "util/Gbk.h"
+#include "util/SqlText.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+const QString kGroup = QStringLiteral("开发商通用资料查询数据集");
+const QString kCommunityQuery = QStringLiteral("小区资料-小区资料搜索");
+const QString kSearchModule = QStringLiteral("通用资料查询模块");
+const QString kCreate = QStringLiteral("创建小区");
+const QString kChange = QStringLiteral("小区变更");
+const QString kCommitTitle = QStringLiteral("小区资料提交提示");
+
+void tell(const QString& text) {
+    showDlg(kCommitTitle, text, QString(), QStringLiteral("提示"));
+}
+
+} // namespace
+
+TpcCommunity::TpcCommunity(QObject* parent)
+    : TpcSystem(parent), community_(std::make_unique<TCQJY_COMMUNITY>()),
+      ownBuild_(std::make_unique<TCQJY_SPF>()), ownHouse_(std::make_unique<TCQJY_FWFHB>()),
+      ownWYYF_(std::make_unique<TCQJY_WYYF>()) {
+    CurBuild = ownBuild_.get();
+    CurHouse = ownHouse_.get();
+    CurWYYF = ownWYYF_.get();
+}
+
+TpcCommunity::~TpcCommunity() = default;
+
+QString TpcCommunity::GbkPrefix(const QString& name, int bytes) {
+    QString prefix;
+    int used = 0;
+    const QList<uint> points = name.toUcs4();
+    for (const uint cp : points) {
+        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        const int width = static_cast<int>(Gbk::encodeLossy(ch).size());
+        if (used + width > bytes)
+            break;
+        prefix += ch;
+        used += width;
+    }
+    return prefix;
+}
+
+// --- choice
+
+bool TpcCommunity::ShowComSearchForm() {
+    return ShowComSearchFormWithKFS();
+}
+
+bool TpcCommunity::ShowComSearchFormWithKFS() {
+    CreateForm(frmchoosecommunity);
+    frmchoosecommunity->SkinData = SkinData;
+    InitSearchForm();
+    ActiveSearchForm();
+    const int result = frmchoosecommunity->ShowModal();
+    FreeForm(frmchoosecommunity);
+    return result == TfrmBasic::mrOk;
+}
+
+void TpcCommunity::InitSearchForm() {
+    Tfrmchoosecommunity* form = frmchoosecommunity;
+    if (DataService)
+        DataService->QueryDataSet()->Close();
+    form->PrePageButton()->setEnabled(false);
+    form->NextPageButton()->setEnabled(false);
+
+    if (ConfigXML) {
+        ConfigXML->UseCache = false;
+        ConfigXML->DownloadDefineDatasetGroup(AppName, TpcConfigXML::DefineKind(), kGroup);
+        ConfigXML->GetXMLConfigForItems(AppName, kGroup, form->QueryCombo());
+    }
+    TSearch* search = form->Search();
+    search->AppName = AppName;
+    search->DefineDataSet = kGroup;
+    search->ConfigXML = ConfigXML;
+    search->Init();
+
+    if (form->QueryCombo()->findText(kCommunityQuery) >= 0)
+        form->QueryCombo()->setCurrentText(kCommunityQuery);
+    if (KFS) {
+        form->KeyEdit()->setText(QStringLiteral("%"));
+        DoSearchCom();
+    }
+    InitGrid(form->Grid(), ComDataSet, kSearchModule, form->QueryCombo()->currentText());
+    if (ConfigXML)
+        ConfigXML->UseCache = true;
+}
+
+void TpcCommunity::ActiveSearchForm() {
+    Tfrmchoosecommunity* form = frmchoosecommunity;
+    connect(form->PrePageButton(), &QPushButton::clicked, this, &TpcCommunity::DoPrePage);
+    connect(form->NextPageButton(), &QPushButton::clicked, this, &TpcCommunity::DoNextPage);
+    connect(form, &Tfrmchoosecommunity::KeyPressed, this, &TpcCommunity::DoSearchByKey_L);
+    connect(form->SearchButton(), &QPushButton::clicked, this, &TpcCommunity::DoSearchCom);
+    connect(form->ConfirmButton(), &QPushButton::clicked, this, &TpcCommunity::DoConfirmCom);
+    connect(form->CancelButton(), &QPushButton::clicked, this, &TpcCommunity::DoCancelCom);
+    connect(form->RegisterButton(), &QPushButton::clicked, this, &TpcCommunity::DoRegCom);
+    // The grid's popup items run this controller's handlers instead of the grid's own.
+    TSkinColorDBGrid* grid = form->Grid();
+    disconnect(grid->EditColumnAction(), &QAction::triggered, grid, nullptr);
+    disconnect(grid->EditConditionAction(), &QAction::triggered, grid, nullptr);
+    connect(grid->EditColumnAction(), &QAction::triggered, this, &TpcCommunity::DoEditColumn);
+    connect(grid->EditConditionAction(), &QAction::triggered, this, &TpcCommunity::DoEditCondition);
+}
+
+bool TpcCommunity::BindData(const QString&) {
+    if (!community_)
+        return false;
+    community_->SetRecordState(TBasicDTO::stChanged);
+    return true;
+}
+
+void TpcCommunity::InitGrid(TSkinColorDBGrid* grid, TClientDataSet* dataSet, const QString& moduleName,
+                            const QString& gridName) {
+    if (!grid)
+        return;
+    const QString name = moduleName + QLatin1Char('-') + gridName;
+    grid->LoadLayout(ProgramFolder::resolve(QStringLiteral("sys\\") + name + QStringLiteral(".fmt")),
+                     ProgramFolder::resolve(QStringLiteral("sys\\") + name + QStringLiteral(".cdn")));
+    grid->SetDataSet(dataSet);
+}
+
+void TpcCommunity::DoEditColumn() {
+    if (frmchoosecommunity)
+        frmchoosecommunity->Grid()->EdFmt();
+}
+
+void TpcCommunity::DoEditCondition() {
+    if (frmchoosecommunity)
+        frmchoosecommunity->Grid()->EdCdn();
+}
+
+void TpcCommunity::DoSearchByKey_L(int key) {
+    if (key == 13)
+        DoSearchCom();
+}
+
+void TpcCommunity::DoSearchCom() {
+    Tfrmchoosecommunity* form = frmchoosecommunity;
+    if (!form || !DataService)
+        return;
+    TSearch* search = form->Search();
+    const QString sql = search->GetSQL();
+    if (sql.isEmpty())
+        return;
+    if (!KFS) {
+        // Without the developer the search could not be restricted to its communities.
+        showDlg(QStringLiteral("小区查询提示"), QStringLiteral("没有开发商资料，不能查询小区！"), QString(),
+                QStringLiteral("提示"));
+        return;
+    }
+    search->SetCurrentSQL(sql + QStringLiteral(" and cqjy_kfsid=") +
+                          SqlText::quote(QString::number(KFS->AsInteger(QStringLiteral("CQJY_KFSSN")))));
+    const int rowHeight = form->Grid()->DefaultRowHeight();
+    search->PageSize = static_cast<int>(
+        std::trunc(static_cast<double>(form->Grid()->height()) / std::max(rowHeight, 1) - 1));
+
+    TClientDataSet* counts = DataService->QueryDataSet();
+    if (DataService->GetData(search->GetDataCountAndPageCount(search->CurrentSQL()), -1) &&
+        !counts->IsEmpty()) {
+        search->PageCount = static_cast<int>(counts->FieldByName(QStringLiteral("PageCount")).AsInteger());
+        search->RecordCount =
+            static_cast<int>(counts->FieldByName(QStringLiteral("RecordCount")).AsInteger());
+    } else {
+        search->PageCount = 0;
+        search->RecordCount = 0;
+    }
+    search->PageIndex = search->PageCount > 0 ? 1 : 0;
+    ShowPageData();
+    form->PrePageButton()->setEnabled(true);
+    form->NextPageButton()->setEnabled(true);
+    InitGrid(form->Grid(), ComDataSet, kSearchModule, form->QueryCombo()->currentText());
+}
+
+void TpcCommunity::ShowPageData() {
+    Tfrmchoosecommunity* form = frmchoosecommunity;
+    if (!form || !DataService)
+        return;
+    TSearch* search = form->Search();
+    form->PageLabel()->setText(QStringLiteral("合计%1条，当前页：%2/%3")
+                                   .arg(search->RecordCount)
+                                   .arg(search->PageIndex)
+                                   .arg(search->PageCount));
+    const QString query = search->CurrentSQL();
+    const QString idsSql = QStringLiteral("select plrm.GETPAGEROWIDS('%1',%2,%3,'ID') Con from dual")
+                               .arg(SqlText::doubleQuotes(query))
+                               .arg(search->PageSize)
+                               .arg(search->PageIndex);
+    QString ids;
+    if (DataService->GetData(idsSql, -1) && !DataService->QueryDataSet()->IsEmpty())
+        ids = DataService->QueryDataSet()->FieldByName(QStringLiteral("con")).AsString();
+    if (ComDataSet)
+        DataService->GetQueryBySQL(*ComDataSet, search->GetPageControlSQL(query, ids, -1), -1);
+}
+
+void TpcCommunity::DoNextPage() {
+    TSearch* search = frmchoosecommunity->Search();
+    if (search->PageIndex < search->PageCount)
+        ++search->PageIndex;
+    ShowPageData();
+}
+
+void TpcCommunity::DoPrePage() {
+    TSearch* search = frmchoosecommunity->Search();
+    if (search->PageIndex > 1)
+        --search->PageIndex;
+    ShowPageData();
+}
+
+void TpcCommunity::DoConfirmCom() {
+    if (ComDataSet && ComDataSet->Active() && !ComDataSet->IsEmpty()) {
+        if (!community_)
+            community_ = std::make_unique<TCQJY_COMMUNITY>();
+        for (const QString& column :
+             {QStringLiteral("COMMUNITYNAME"), QStringLiteral("ID"), QStringLiteral("PROJECTPOSITION")})
+            community_->Set(column, ComDataSet->FieldByName(column).AsString());
+        community_->GetCQJY_KFS().Set(QStringLiteral("KFSNAME"),
+                                      ComDataSet->FieldByName(QStringLiteral("KFSNAME")).AsString());
+    }
+    frmchoosecommunity->SetModalResult(TfrmBasic::mrOk);
+}
+
+void TpcCommunity::DoCancelCom() {
+    community_.reset();
+    frmchoosecommunity->SetModalResult(TfrmBasic::mrCancel);
+}
+
+void TpcCommunity::DoRegCom() {
+    if (ShowCommunityForm(QString(), false))
+        frmchoosecommunity->SetModalResult(TfrmBasic::mrOk);
+}
+
+// --- creation and change
+
+bool TpcCommunity::ShowCommunityForm(const QString& communityKey, bool showDetail) {
+    if (!communityKey.isEmpty()) {
+        if (!BindData(communityKey)) {
+            showDlg(QStringLiteral("小区变更提示"), QStringLiteral("小区不存在！"), QString(),
+                    QStringLiteral("提示"));
+            return false;
+        }
+        FormCaption = kChange;
+    } else {
+        FormCaption = kCreate;
+        if (!community_)
+            community_ = std::make_unique<TCQJY_COMMUNITY>();
+    }
+    CreateForm(frmcommunityfound, frmchoosecommunity);
+    frmcommunityfound->SkinData = SkinData;
+    if (!showDetail)
+        frmcommunityfound->DetailCheck()->hide();
+    InitForm();
+    ActiveControls();
+    frmcommunityfound->setWindowTitle(FormCaption);
+    const bool result = frmcommunityfound->ShowModal() == TfrmBasic::mrOk;
+    FreeForm(frmcommunityfound);
+    return result;
+}
+
+void TpcCommunity::InitForm() {
+    if (KFS)
+        community_->GetCQJY_KFS().Assign(*KFS);
+    FillForm(frmcommunityfound, *community_, QStringLiteral("W"));
+    frmcommunityfound->DeveloperNameEdit()->setText(
+        community_->GetCQJY_KFS().AsString(QStringLiteral("KFSNAME")));
+}
+
+void TpcCommunity::ActiveControls() {
+    connect(frmcommunityfound->CommitButton(), &QPushButton::clicked, this, &TpcCommunity::DoCommit);
+    connect(frmcommunityfound->CloseButton(), &QPushButton::clicked, this, &TpcCommunity::DoClose);
+}
+
+void TpcCommunity::DoClose() {
+    frmcommunityfound->SetModalResult(TfrmBasic::mrCancel);
+}
+
+bool TpcCommunity::CheckForCommit() {
+    return FillDTOByPage(frmcommunityfound, *community_, QStringLiteral("W"));
+}
+
+bool TpcCommunity::ShowDetailForm() {
+    return false;
+}
+
+void TpcCommunity::DoCommit() {
+    Tfrmcommunityfound* form = frmcommunityfound;
+    TCQJY_COMMUNITY& c = *community_;
+    if (form->DeveloperNameEdit()->text().trimmed().isEmpty() ||
+        c.GetCQJY_KFS().AsInteger("CQJY_KFSSN") == 0) {
+        tell(QStringLiteral("开发商不能为空！"));
+        return;
+    }
+    const bool changing = FormCaption == kChange;
+    const QString typed = form->NameEdit()->text();
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) {
+        tell(QStringLiteral("小区名称不能为空！"));
+        form->NameEdit()->setFocus();
+        return;
+    }
+
+    TClientDataSet same;
+    DataService->GetQueryBySQL(
+        same,
+        QStringLiteral("select COMMUNITYNAME from PLRM.CQJY_COMMUNITY where COMMUNITYNAME=%1")
+            .arg(SqlText::quote(typed)),
+        -1);
+    if (!same.IsEmpty() && !(changing && name == c.AsString(QStringLiteral("COMMUNITYNAME")))) {
+        tell(QStringLiteral("该小区已经被添加！"));
+        form->NameEdit()->setFocus();
+        return;
+    }
+
+    TClientDataSet similar;
+    DataService->GetQueryBySQL(
+        similar,
+        QStringLiteral("select COMMUNITYNAME from PLRM.CQJY_COMMUNITY where COMMUNITYNAME like "
+                       "%1 escape '\\'")
+            .arg(SqlText::likePattern(GbkPrefix(name, 4), QString(), QStringLiteral("%"))),
+        -1);
+    if (!similar.IsEmpty()) {
+        similar.First();
+        const bool itself =
+            changing && similar.FieldByName(QStringLiteral("COMMUNITYNAME")).AsString() == name;
+        if (!itself && !showDlg(kCommitTitle, QStringLiteral("已经有相似的小区名被添加,是否继续添加？"),
+                                QString(), QStringLiteral("选择")))
+            return;
+    }
+
+    if (form->DetailCheck()->isChecked()) {
+        if (FillDTOByPage(form, c, QStringLiteral("W")) && ShowDetailForm())
+            form->SetModalResult(TfrmBasic::mrOk);
+        return;
+    }
+
+    SetLogBasicIfo(QStringLiteral("小区管理模块"), QString());
+    if (!CheckForCommit())
+        return;
+    const QString key = CommitCommunity(&c);
+    if (!key.isEmpty()) {
+        c.Set(QStringLiteral("ID"), key);
+        tell(QStringLiteral("小区[") + c.AsString(QStringLiteral("COMMUNITYNAME")) +
+             QStringLiteral("]提交成功！"));
+        form->SetModalResult(TfrmBasic::mrOk);
+    } else {
+        tell(QStringLiteral("小区[") + c.AsString(QStringLiteral("COMMUNITYNAME")) +
+             QStringLiteral("]提交失败！"));
+    }
+}
+
+QString TpcCommunity::CommitCommunity(TCQJY_COMMUNITY* community, bool) {
+    if (!community || !UserManagerService)
+        return QString();
+    TCQJY_COMMUNITY& c = *community;
+    const int handle = UserManagerService->BeginTrans();
+    if (handle <= -1)
+        return QString();
+    try {
+        QString statement;
+        if (c.RecordState() == TBasicDTO::stChanged) {
+            statement = GetSQLByDTO(QStringLiteral("plrm.cqjy_community"),
+                                    QStringLiteral("id=") + SqlText::quote(c.AsString(QStringLiteral("ID"))),
+                                    QString(), QString(), QString(), c);
+        } else if (c.RecordState() == TBasicDTO::stNew) {
+            c.Set(QStringLiteral("ID"),
+                  QStringLiteral("-") + NeedID(QStringLiteral("plrm.CQJY_COMMUNITYSN")));
+            c.Set(QStringLiteral("ZX_FLAG_COMMUNITY"), 1);
+            statement =
+                QStringLiteral(
+                    "insert into PLRM.CQJY_COMMUNITY(ID, CLASS, UPDATECOUNT, PROJECTPOSITION, COMMUNITYNAME, "
+                    "PROPERTYMANAGEMENT, CQJY_KFSCLASS, CQJY_KFSID, ZX_FLAG_COMMUNITY) values(%1, "
+                    "'TCQJY_COMMUNITYDAO', 1, %2, %3, %4, 'TCQJY_KFSDAO', %5, 1)")
+                    .arg(SqlText::quote(c.AsString(QStringLiteral("ID"))),
+                         SqlText::quote(c.AsString(QStringLiteral("PROJECTPOSITION"))),
+                         SqlText::quote(c.AsString(QStringLiteral("COMMUNITYNAME"))),
+                         SqlText::quote(c.AsString(QStringLiteral("PROPERTYMANAGEMENT"))),
+                         SqlText::quote(
+                             QString::number(c.GetCQJY_KFS().AsInteger(QStringLiteral("CQJY_KFSSN")))));
+        }
+        if (statement.isEmpty() || UserManagerService->ExecSQL(handle, statement) == QLatin1String("0"))
+            throw EFail();
+        if (!UserManagerService->CommitTrans(handle))
+            throw EFail();
+        return c.AsString(QStringLiteral("ID"));
+    } catch (const EFail&) {
+        UserManagerService->RollbackTrans(handle);
+        return QString();
+    }
+}

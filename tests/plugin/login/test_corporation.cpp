@@ -1,0 +1,159 @@
+#include "TestHost.h"
+#include "controls/TVqSkinCombobox.h"
+#include "controls/TbsSkinDateEdit.h"
+#include "data/IUserManagerService.h"
+#include "data/TClientDataSet.h"
+#include "data/TdmBasicService.h"
+#include "login/Form_Corporation.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRule = "系统保留开发商登记号";
+const QString kHostile = "星'河 \" or 1=1 -- %_置业";
+
+template <class W> W* control(QDialog& form, const char* name) {
+    W* w = form.findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// Fills every edit with text that must be stored as typed, then presses OK.
+int apply(TestHost& host, Tfrmcorporation& form, bool fill = true) {
+    int result = -1;
+    host.user().expectForm("frmcorporation", [&](QDialog& f) {
+        if (fill) {
+            for (const char* name : {"KfsNamew", "Frdbw", "YYZZZCHW", "Qydzw", "LXRW", "LXDHW", "TXDZW",
+                                     "YZBMW", "E_MAILW", "BAHW", "DWDMW", "ZZZSHW"})
+                control<QLineEdit>(f, name)->setText(kHostile + name);
+            control<QLineEdit>(f, "Zczjw")->setText("3000");
+            control<QPlainTextEdit>(f, "BZ_KFSw")->setPlainText("备注'第一行\n第二行");
+            control<TVqSkinCombobox>(f, "QYXZW")->setCurrentText("有限责任公司");
+        }
+        control<QPushButton>(f, "btnOK")->click();
+        return 2;
+    });
+    result = form.ShowModal();
+    return result;
+}
+
+} // namespace
+
+TEST(Corporation, ANewApplicationWritesThreeRowsWithNegativeKeysAndAReservedNumber) {
+    TestHost host;
+    Tfrmcorporation form;
+    form.DataService = &host.service();
+    ASSERT_EQ(apply(host, form), 1);
+    EXPECT_TRUE(host.user().messages().empty());
+
+    ASSERT_EQ(host.count("PLRM.UM_ENTERPRISE"), 1);
+    ASSERT_EQ(host.count("PLRM.CQJY_KFS"), 1);
+    ASSERT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1);
+    const QString enterprise = host.value("select ID from PLRM.UM_ENTERPRISE");
+    const QString developer = host.value("select CQJY_KFSSN from PLRM.CQJY_KFS");
+    EXPECT_TRUE(enterprise.startsWith('-')) << enterprise.toStdString();
+    EXPECT_TRUE(developer.startsWith('-')) << developer.toStdString();
+    EXPECT_EQ(host.value(
+                  "select ENTERPRISESN||'|'||ID||'|'||CLASS||'|'||UPDATECOUNT||'|'||ZX_FLAG_KFS||'|'||KFSDJH "
+                  "from PLRM.CQJY_KFS"),
+              enterprise + "|" + developer + "|TCQJY_KFSDAO|1|-1|1001");
+    EXPECT_EQ(host.value("select CLASS||'|'||UPDATECOUNT||'|'||VALID from PLRM.UM_ENTERPRISE"),
+              "TEnterpriseDAO|1|1");
+    EXPECT_EQ(
+        host.value(
+            "select CQJY_KFSSN||'|'||REQUEST_STATUS||'|'||nvl(SYSUSERSN,-99) from PLRM.CQJY_KFS_REQUEST"),
+        developer + "|1|-99");
+
+    // Typed text is stored exactly as typed, in every column it feeds.
+    EXPECT_EQ(host.value("select KFSNAME from PLRM.CQJY_KFS"), kHostile + "KfsNamew");
+    EXPECT_EQ(host.value("select ENTERPRISENAME from PLRM.UM_ENTERPRISE"), kHostile + "KfsNamew");
+    EXPECT_EQ(host.value("select QYDZ||'|'||WORK_ADDRESS from PLRM.CQJY_KFS"),
+              kHostile + "Qydzw|" + kHostile + "Qydzw");
+    EXPECT_EQ(host.value("select BAH||'|'||DWDM from PLRM.UM_ENTERPRISE"),
+              kHostile + "BAHW|" + kHostile + "DWDMW");
+    EXPECT_EQ(host.value("select BZ_KFS from PLRM.CQJY_KFS"), "备注'第一行\n第二行");
+    EXPECT_EQ(host.value("select ZCZJ||'|'||QYXZ from PLRM.CQJY_KFS"), "3000|有限责任公司");
+    EXPECT_EQ(host.value("select to_char(DJ_DATE_KFS,'yyyy-mm-dd') from PLRM.CQJY_KFS"),
+              QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+TEST(Corporation, AFailedStatementStoresNothingAndGivesTheNumberBack) {
+    TestHost host;
+    ASSERT_TRUE(host.service().engine().executeNative(
+        "ALTER TABLE CQJY_KFS_REQUEST RENAME TO CQJY_KFS_REQUEST_GONE"));
+    Tfrmcorporation form;
+    form.DataService = &host.service();
+    host.user().expectForm("frmcorporation", [&](QDialog& f) {
+        control<QLineEdit>(f, "KfsNamew")->setText("甲公司");
+        control<QPushButton>(f, "btnOK")->click();
+        EXPECT_TRUE(f.isVisible()) << "the form stays open after a failure";
+        return 2;
+    });
+    EXPECT_EQ(form.ShowModal(), 2);
+    ASSERT_EQ(host.user().messages().size(), 1u);
+    EXPECT_EQ(host.user().lastMessage().text, "开发商申请资料提交失败！请稍后再试。");
+    EXPECT_EQ(host.user().lastMessage().title, "开发商资料申请");
+    EXPECT_EQ(host.user().lastMessage().kind, "warning");
+    EXPECT_EQ(host.count("PLRM.UM_ENTERPRISE"), 0);
+    EXPECT_EQ(host.count("PLRM.CQJY_KFS"), 0);
+    EXPECT_EQ(host.service().UserManagerService()->NextReservedNumber(0, kRule), "1001");
+}
+
+TEST(Corporation, EditModeUpdatesTheApplicationAndAddsARequestWithoutNewKeysOrNumber) {
+    TestHost host;
+    host.exec("insert into PLRM.UM_ENTERPRISE(ID, CLASS, UPDATECOUNT, ENTERPRISENAME, BAH, VALID) "
+              "values (-40, 'TEnterpriseDAO', 1, '旧企业', '备-1', 1)");
+    host.exec(
+        "insert into PLRM.CQJY_KFS(CQJY_KFSSN, ID, CLASS, UPDATECOUNT, KFSNAME, ENTERPRISESN, ZX_FLAG_KFS, "
+        "KFSDJH) values (-41, -41, 'TCQJY_KFSDAO', 1, '旧企业', -40, -1, 1001)");
+    const QString nextEnterpriseKey = host.value("select PLRM.UM_GERSN.nextval from dual");
+    TClientDataSet application;
+    ASSERT_TRUE(host.service().GetQueryBySQL(
+        application, "select k.*, e.ENTERPRISENAME, e.BAH from PLRM.CQJY_KFS k, PLRM.UM_ENTERPRISE e "
+                     "where k.ENTERPRISESN = e.ID and k.CQJY_KFSSN = -41"));
+    Tfrmcorporation form;
+    form.DataService = &host.service();
+    form.IsEdit = true;
+    form.KFSDataSet = &application;
+    host.user().expectForm("frmcorporation", [&](QDialog& f) {
+        EXPECT_EQ(control<QLineEdit>(f, "KfsNamew")->text(), "旧企业");
+        EXPECT_EQ(control<QLineEdit>(f, "BAHW")->text(), "备-1");
+        control<QLineEdit>(f, "KfsNamew")->setText("新企业'名");
+        control<QPushButton>(f, "btnOK")->click();
+        return 2;
+    });
+    ASSERT_EQ(form.ShowModal(), 1);
+    EXPECT_EQ(
+        host.value(
+            "select KFSNAME||'|'||CQJY_KFSSN||'|'||ID||'|'||ENTERPRISESN||'|'||ZX_FLAG_KFS||'|'||KFSDJH "
+            "from PLRM.CQJY_KFS"),
+        "新企业'名|-41|-41|-40|-1|1001");
+    EXPECT_EQ(host.value("select ENTERPRISENAME||'|'||ID||'|'||BAH from PLRM.UM_ENTERPRISE"),
+              "新企业'名|-40|备-1");
+    EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1);
+    EXPECT_EQ(host.value("select CQJY_KFSSN from PLRM.CQJY_KFS_REQUEST"), "-41");
+    EXPECT_EQ(host.value("select PLRM.UM_GERSN.nextval from dual").toLongLong(),
+              nextEnterpriseKey.toLongLong() + 1)
+        << "no key was drawn";
+    EXPECT_EQ(host.service().UserManagerService()->NextReservedNumber(0, kRule), "1001")
+        << "no number was taken";
+}
+
+TEST(Corporation, CancelWritesNothing) {
+    TestHost host;
+    Tfrmcorporation form;
+    form.DataService = &host.service();
+    host.user().expectForm("frmcorporation", [&](QDialog& f) {
+        control<QLineEdit>(f, "KfsNamew")->setText("乙公司");
+        control<QPushButton>(f, "btnCancel")->click();
+        return 1;
+    });
+    EXPECT_EQ(form.ShowModal(), 2);
+    EXPECT_EQ(host.count("PLRM.UM_ENTERPRISE"), 0);
+    EXPECT_EQ(host.count("PLRM.CQJY_KFS"), 0);
+    EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 0);
+}

@@ -1,0 +1,297 @@
+#include "TestHost.h"
+#include "config/TpcConfigXML.h"
+#include "controls/TSkinColorDBGrid.h"
+#include "data/TClientDataSet.h"
+#include "data/TdmBasicService.h"
+#include "dialogs/Form_ChooseCommunity.h"
+#include "dialogs/Form_CommunityFound.h"
+#include "register/upcCommunity.h"
+#include "search/TSearch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kDeveloper = 7;
+
+// A developer with `count` communities named 小区001..., and one other developer's community.
+void seed(TestHost& host, int count) {
+    host.exec(
+        QString("insert into PLRM.CQJY_KFS(CQJY_KFSSN, KFSNAME, ZX_FLAG_KFS) values (%1, '七号开发商', 1)")
+            .arg(kDeveloper));
+    host.exec("insert into PLRM.CQJY_KFS(CQJY_KFSSN, KFSNAME, ZX_FLAG_KFS) values (8, '八号开发商', 1)");
+    for (int i = 1; i <= count; ++i)
+        host.exec(
+            QString("insert into PLRM.CQJY_COMMUNITY(ID, CLASS, UPDATECOUNT, COMMUNITYNAME, PROJECTPOSITION, "
+                    "PROPERTYMANAGEMENT, CQJY_KFSCLASS, CQJY_KFSID, ZX_FLAG_COMMUNITY) values (%1, "
+                    "'TCQJY_COMMUNITYDAO', 1, '小区%2', '坐落%2', '物业%2', 'TCQJY_KFSDAO', %3, 1)")
+                .arg(i)
+                .arg(i, 3, 10, QChar('0'))
+                .arg(kDeveloper));
+    host.exec(
+        "insert into PLRM.CQJY_COMMUNITY(ID, COMMUNITYNAME, PROJECTPOSITION, CQJY_KFSID, ZX_FLAG_COMMUNITY) "
+        "values (900, '别家花园', '别处', 8, 1)");
+}
+
+struct Register {
+    explicit Register(TestHost& host) : config(&host.service()) {
+        kfs.Set("CQJY_KFSSN", kDeveloper);
+        kfs.Set("KFSNAME", "七号开发商");
+        controller.BindDataService(&host.service());
+        controller.ComDataSet = host.service().QueryDataSet();
+        controller.ConfigXML = &config;
+        controller.KFS = &kfs;
+        controller.AppName = TpcConfigXML::DefaultAppName();
+    }
+    TpcConfigXML config;
+    TCQJY_KFS kfs;
+    TpcCommunity controller;
+};
+
+Tfrmchoosecommunity& choice(QDialog& f) {
+    return static_cast<Tfrmchoosecommunity&>(f);
+}
+
+QStringList shownNames(TClientDataSet& ds) {
+    QStringList names;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        names << ds.FieldByName("COMMUNITYNAME").AsString();
+    return names;
+}
+
+} // namespace
+
+TEST(CommunityRegister, PagesThroughTheDevelopersCommunitiesOnly) {
+    TestHost host;
+    seed(host, 40);
+    Register r(host);
+    host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+        Tfrmchoosecommunity& form = choice(f);
+        TSearch& search = *form.Search();
+        EXPECT_EQ(form.QueryCombo()->currentText(), "小区资料-小区资料搜索");
+        EXPECT_EQ(form.KeyEdit()->text(), "%");
+        EXPECT_GT(search.RecordCount, 0) << "the form opens on the first page of every community";
+
+        form.Grid()->setFixedHeight(400);
+        form.Grid()->SetDefaultRowHeight(22);
+        form.SearchButton()->click();
+        EXPECT_EQ(search.PageSize, 17);
+        EXPECT_EQ(search.RecordCount, 40);
+        EXPECT_EQ(search.PageCount, 3);
+        EXPECT_EQ(form.PageLabel()->text(), "合计40条，当前页：1/3");
+        EXPECT_EQ(r.controller.ComDataSet->RecordCount(), 17);
+        EXPECT_TRUE(search.CurrentSQL().contains("cqjy_kfsid='7'"));
+
+        form.PrePageButton()->click(); // on page 1: the same page again
+        EXPECT_EQ(search.PageIndex, 1);
+        EXPECT_EQ(shownNames(*r.controller.ComDataSet).value(0), "小区001");
+        form.NextPageButton()->click();
+        form.NextPageButton()->click();
+        form.NextPageButton()->click(); // past the end: the last page again
+        EXPECT_EQ(form.PageLabel()->text(), "合计40条，当前页：3/3");
+        const QStringList last = shownNames(*r.controller.ComDataSet);
+        EXPECT_EQ(last.size(), 6);
+        EXPECT_FALSE(last.contains("别家花园"));
+
+        form.KeyEdit()->setText("没有这个小区");
+        form.SearchButton()->click();
+        EXPECT_EQ(form.PageLabel()->text(), "合计0条，当前页：0/0");
+        EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
+        return 2;
+    });
+    EXPECT_FALSE(r.controller.ShowComSearchForm()) << "closing the form is no choice";
+}
+
+TEST(CommunityRegister, QuotesInTheKeyReachThePageFunctionDoubled) {
+    TestHost host;
+    seed(host, 2);
+    host.exec("insert into PLRM.CQJY_COMMUNITY(ID, COMMUNITYNAME, CQJY_KFSID) values (50, '王''府井', 7)");
+    Register r(host);
+    host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+        Tfrmchoosecommunity& form = choice(f);
+        form.KeyEdit()->setText("王'府");
+        QTest::keyClick(form.KeyEdit(), Qt::Key_Return);
+        EXPECT_EQ(shownNames(*r.controller.ComDataSet), QStringList{"王'府井"});
+        form.ConfirmButton()->click();
+        return 2;
+    });
+    ASSERT_TRUE(r.controller.ShowComSearchFormWithKFS());
+    const TCQJY_COMMUNITY* c = r.controller.Community();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->AsString("ID"), "50");
+    EXPECT_EQ(c->AsString("COMMUNITYNAME"), "王'府井");
+    EXPECT_EQ(c->GetCQJY_KFS().AsString("KFSNAME"), "七号开发商");
+    EXPECT_EQ(c->RecordState(), TBasicDTO::stNew) << "a choice does not change the record state";
+}
+
+TEST(CommunityRegister, WithoutADeveloperNothingIsSearched) {
+    TestHost host;
+    seed(host, 3);
+    Register r(host);
+    r.controller.KFS = nullptr;
+    host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+        Tfrmchoosecommunity& form = choice(f);
+        EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
+        form.KeyEdit()->setText("小区");
+        form.SearchButton()->click();
+        EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
+        form.ConfirmButton()->click(); // confirm with no rows: the community stays as it was
+        return 2;
+    });
+    EXPECT_TRUE(r.controller.ShowComSearchForm());
+    EXPECT_TRUE(host.user().sawText("没有开发商资料，不能查询小区！"));
+    ASSERT_NE(r.controller.Community(), nullptr);
+    EXPECT_EQ(r.controller.Community()->AsString("ID"), "");
+}
+
+TEST(CommunityRegister, GbkPrefixNeverCutsACharacter) {
+    struct Case {
+        const char* name;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"阳光花园", "阳光"}, {"A阳光", "A阳"}, {"AB阳光", "AB阳"}, {"ABCDE", "ABCD"}, {"AB", "AB"},
+        {"阳", "阳"},         {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TpcCommunity::GbkPrefix(QString::fromUtf8(c.name), 4), QString::fromUtf8(c.prefix))
+            << c.name;
+}
+
+namespace {
+
+// Registers a community through the choice form's register button.
+void registerThroughChoice(TestHost& host, Register& r, const QString& name, bool expectStored) {
+    host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+        choice(f).RegisterButton()->click();
+        return 2;
+    });
+    host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
+        auto& form = static_cast<Tfrmcommunityfound&>(f);
+        EXPECT_FALSE(form.DetailCheck()->isVisible());
+        EXPECT_EQ(form.DeveloperNameEdit()->text(), "七号开发商");
+        EXPECT_EQ(form.windowTitle(), "创建小区");
+        form.NameEdit()->setText(name);
+        f.findChild<QLineEdit*>("PROJECTPOSITIONW")->setText("新路'1号");
+        form.CommitButton()->click();
+        return 2;
+    });
+    EXPECT_EQ(r.controller.ShowComSearchForm(), expectStored) << name.toStdString();
+}
+
+} // namespace
+
+TEST(CommunityRegister, RegistersANewCommunityWithItsNegativeKey) {
+    TestHost host;
+    seed(host, 1);
+    Register r(host);
+    registerThroughChoice(host, r, "新'家园", true);
+    EXPECT_EQ(host.user().lastMessage().text, "小区[新'家园]提交成功！");
+    EXPECT_EQ(host.user().lastMessage().title, "小区资料提交提示");
+    const QString key = r.controller.Community()->AsString("ID");
+    EXPECT_TRUE(key.startsWith('-')) << key.toStdString();
+    EXPECT_EQ(
+        host.value(QString("select CLASS||'|'||UPDATECOUNT||'|'||PROJECTPOSITION||'|'||CQJY_KFSCLASS||'|'||"
+                           "CQJY_KFSID||'|'||ZX_FLAG_COMMUNITY from PLRM.CQJY_COMMUNITY where ID='%1'")
+                       .arg(key)),
+        "TCQJY_COMMUNITYDAO|1|新路'1号|TCQJY_KFSDAO|7|1");
+}
+
+TEST(CommunityRegister, ARegistrationThatCannotBeStoredRollsBackAndKeepsTheFormOpen) {
+    TestHost host;
+    seed(host, 1);
+    Register r(host);
+    host.service().engine().faults().failStatement = 1;
+    host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+        choice(f).RegisterButton()->click();
+        EXPECT_TRUE(f.isVisible());
+        return 2;
+    });
+    host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
+        auto& form = static_cast<Tfrmcommunityfound&>(f);
+        form.NameEdit()->setText("失败小区");
+        form.CommitButton()->click();
+        EXPECT_TRUE(f.isVisible()) << "the form stays open for another try";
+        return 2;
+    });
+    EXPECT_FALSE(r.controller.ShowComSearchForm());
+    EXPECT_TRUE(host.user().sawText("小区[失败小区]提交失败！"));
+    host.service().engine().faults().failStatement = 0;
+    EXPECT_EQ(host.count("select * from PLRM.CQJY_COMMUNITY where COMMUNITYNAME='失败小区'"), 0);
+}
+
+TEST(CommunityRegister, NameChecksOnCreationAndChange) {
+    struct Case {
+        const char* title;
+        bool change; // change the community 小区001 instead of creating one
+        const char* name;
+        int answer;          // -1: no question expected; 0 no; 1 yes
+        const char* message; // the last message; "" when the row is stored
+    };
+    const Case cases[] = {
+        {"any developer's name is taken", false, "别家花园", -1, "该小区已经被添加！"},
+        {"similar name, no", false, "小区新苑", 0, nullptr},
+        {"similar name, yes", false, "小区新苑", 1, ""},
+        {"short ascii name", false, "Ab", -1, ""},
+        {"mixed prefix is matched whole characters", false, "A别x", -1, ""},
+        {"unchanged name on change", true, "小区001", -1, ""},
+        {"renamed onto another community", true, "小区002", -1, "该小区已经被添加！"},
+        {"empty name", false, "  ", -1, "小区名称不能为空！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TestHost host;
+        seed(host, 2);
+        Register r(host);
+        if (c.change) {
+            TClientDataSet row;
+            ASSERT_TRUE(host.service().GetQueryBySQL(row, "select * from PLRM.CQJY_COMMUNITY where ID=1"));
+            r.controller.FillDTOByDS(row, *r.controller.Community());
+        }
+        if (c.answer >= 0)
+            host.user().answer(c.answer == 1);
+        bool stayedOpen = false;
+        host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
+            auto& form = static_cast<Tfrmcommunityfound&>(f);
+            EXPECT_EQ(form.windowTitle(), c.change ? "小区变更" : "创建小区");
+            form.NameEdit()->setText(QString::fromUtf8(c.name));
+            form.CommitButton()->click();
+            stayedOpen = f.isVisible();
+            return 2;
+        });
+        const bool stored = r.controller.ShowCommunityForm(c.change ? "1" : "", false);
+        const bool expectStored = c.message && !*c.message;
+        EXPECT_EQ(stored, expectStored);
+        EXPECT_EQ(stayedOpen, !expectStored);
+        if (c.message && *c.message) {
+            EXPECT_EQ(host.user().lastMessage().text, QString::fromUtf8(c.message));
+        }
+        if (c.answer >= 0) {
+            EXPECT_TRUE(host.user().sawText("已经有相似的小区名被添加,是否继续添加？"));
+        }
+        if (c.change && expectStored) {
+            EXPECT_EQ(
+                host.value(
+                    "select COMMUNITYNAME||'|'||PROPERTYMANAGEMENT from PLRM.CQJY_COMMUNITY where ID=1"),
+                QString::fromUtf8(c.name) + "|物业001");
+        }
+    }
+}
+
+TEST(CommunityRegister, ChangingACommunityThatWasNotChosenIsRefused) {
+    TestHost host;
+    Register r(host);
+    host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+        choice(f).CancelButton()->click();
+        return 1;
+    });
+    EXPECT_FALSE(r.controller.ShowComSearchForm());
+    EXPECT_FALSE(r.controller.ShowCommunityForm("5", false));
+    EXPECT_EQ(host.user().lastMessage().text, "小区不存在！");
+    EXPECT_EQ(host.user().lastMessage().title, "小区变更提示");
+}
