@@ -1,30 +1,6 @@
 #include "TdmBasicService.h"
 
-#include "model/TableDef.h"
-
 #include <QFile>
-
-namespace {
-
-// The service whose schema records take their shapes from: the one created last.
-TdmBasicService* recordCatalogOwner = nullptr;
-
-ColumnDef columnDef(const SchemaColumn& c) {
-    ColumnDef def;
-    def.name = c.name;
-    if (c.type == QLatin1String("NUMBER"))
-        def.type = c.isWholeNumber() ? ColumnType::Integer : ColumnType::Number;
-    else if (c.type == QLatin1String("DATE"))
-        def.type = ColumnType::Date;
-    else if (c.type == QLatin1String("BLOB"))
-        def.type = ColumnType::Blob;
-    else
-        def.type = ColumnType::Text;
-    def.length = c.type == QLatin1String("VARCHAR2") ? c.length : 0;
-    return def;
-}
-
-} // namespace
 
 TdmBasicService::TdmBasicService(std::unique_ptr<DbEngine> engine, QObject* parent)
     : QObject(parent), engine_(std::move(engine)),
@@ -32,32 +8,9 @@ TdmBasicService::TdmBasicService(std::unique_ptr<DbEngine> engine, QObject* pare
       address_(std::make_unique<::AddressService>(*engine_)), queryDataSet_(new TClientDataSet(this)) {
     queryDataSet_->setObjectName(QStringLiteral("QueryDataSet"));
     queryDataSet_->SetDataService(this);
-    installRecordCatalog();
 }
 
-TdmBasicService::~TdmBasicService() {
-    if (recordCatalogOwner == this) {
-        recordCatalogOwner = nullptr;
-        RecordCatalog::install(nullptr);
-    }
-}
-
-void TdmBasicService::installRecordCatalog() {
-    recordCatalogOwner = this;
-    RecordCatalog::install([this](const QString& table) -> std::shared_ptr<const TableDef> {
-        const SchemaCatalog& catalog = Catalog();
-        const SchemaObject* object = catalog.object(QStringLiteral("PLRM.") + table);
-        if (!object)
-            object = catalog.object(QStringLiteral("HIS.") + table);
-        if (!object)
-            return nullptr;
-        QVector<ColumnDef> columns;
-        columns.reserve(object->columns.size());
-        for (const SchemaColumn& c : object->columns)
-            columns.append(columnDef(c));
-        return std::make_shared<const TableDef>(object->name, std::move(columns));
-    });
-}
+TdmBasicService::~TdmBasicService() = default;
 
 bool TdmBasicService::fail(const QString& why) {
     lastError_ = why;
@@ -90,19 +43,14 @@ bool TdmBasicService::GetQueryBySQL(TClientDataSet& dataSet, const QString& sql,
 }
 
 const SchemaCatalog& TdmBasicService::Catalog() {
-    // Loaded here without renewing the record catalogue, which may be asking right now.
-    if (!catalogLoaded_) {
-        catalog_.load(*engine_);
-        catalogLoaded_ = true;
-    }
+    if (!catalogLoaded_)
+        reloadCatalog();
     return catalog_;
 }
 
 void TdmBasicService::reloadCatalog() {
     catalog_.load(*engine_);
     catalogLoaded_ = true;
-    if (recordCatalogOwner == this)
-        installRecordCatalog(); // records made from now on see the new shapes
 }
 
 bool TdmBasicService::UploadBlob(const QString& table, const QString& column, const QString& keyColumn,

@@ -35,8 +35,7 @@ public:
     IUserManagerService* UserManagerService() const { return userManager_.get(); }
     IAddressService* AddressService() const { return address_.get(); }
 
-    // The tables and views of the installed schema (loaded on first use). The service also
-    // gives records their table shapes (RecordCatalog) from it while it lives.
+    // The tables and views of the installed schema (loaded on first use).
     const SchemaCatalog& Catalog();
     void reloadCatalog();
 
@@ -45,7 +44,6 @@ public:
 
 private:
     bool fail(const QString& why);
-    void installRecordCatalog();
 
     std::unique_ptr<DbEngine> engine_;
     std::unique_ptr<::UserManagerService> userManager_;
