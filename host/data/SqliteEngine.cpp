@@ -121,10 +121,10 @@ void getPageRowIds(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_error(ctx, why.constData(), static_cast<int>(why.size()));
         return;
     }
+    // One pass of arg(): the query's own text ("like '%02%'") must not be taken for markers.
     const QString sql = QStringLiteral("SELECT %1 FROM (%2) LIMIT %3 OFFSET %4")
-                            .arg(quoteIdentifier(idColumn), t.statements.first())
-                            .arg(pageSize)
-                            .arg((page - 1) * pageSize);
+                            .arg(quoteIdentifier(idColumn), t.statements.first(), QString::number(pageSize),
+                                 QString::number((page - 1) * pageSize));
     sqlite3* db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();

@@ -150,9 +150,7 @@ bool UserManagerService::takeNumber(const QString& rule, QString* number) {
         if (!engine_.execute(
                 QStringLiteral("insert into PLRM.UM_RESERVEDNUMBER (RULENAME, RESERVEDNO, SEQNO, STATE, "
                                "TAKENBY, CHANGED) values (%1, %2, %3, 1, %4, sysdate)")
-                    .arg(r, literal(n))
-                    .arg(next)
-                    .arg(literal(session_))))
+                    .arg(r, literal(n), QString::number(next), literal(session_))))
             return fail(engine_.lastError());
         *number = n;
         return true;

@@ -7,21 +7,39 @@
 
 TBasicDTO::TBasicDTO(const QString& table, std::shared_ptr<const TableDef> own)
     : table_(RecordCatalog::table(table)), own_(std::move(own)) {
+    shapeless_ = table_->columns().isEmpty();
     values_.resize(PropertyCount());
+}
+
+void TBasicDTO::ensureShape() const {
+    if (!shapeless_)
+        return;
+    std::shared_ptr<const TableDef> known = RecordCatalog::table(table_->name());
+    if (known->columns().isEmpty())
+        return;
+    // The record's own properties move behind the columns that now come first.
+    QVector<QVariant> values(known->columns().size());
+    values += values_;
+    values_ = values;
+    table_ = known;
+    shapeless_ = false;
 }
 
 TBasicDTO::~TBasicDTO() = default;
 
 int TBasicDTO::PropertyCount() const {
+    ensureShape();
     return static_cast<int>(table_->columns().size() + (own_ ? own_->columns().size() : 0));
 }
 
 const ColumnDef& TBasicDTO::Property(int index) const {
+    ensureShape();
     const int columns = static_cast<int>(table_->columns().size());
     return index < columns ? table_->columns().at(index) : own_->columns().at(index - columns);
 }
 
 int TBasicDTO::IndexOf(const QString& name) const {
+    ensureShape();
     const int i = table_->indexOf(name);
     if (i >= 0 || !own_)
         return i;

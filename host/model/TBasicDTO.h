@@ -34,7 +34,10 @@ public:
     TBasicDTO(const TBasicDTO&) = default;
     TBasicDTO& operator=(const TBasicDTO&) = default;
 
-    const TableDef& Table() const { return *table_; }
+    const TableDef& Table() const {
+        ensureShape();
+        return *table_;
+    }
     QString TableName() const { return table_->name(); }
 
     quint8 RecordState() const { return state_; }
@@ -45,13 +48,19 @@ public:
     // Properties: the table's columns first, then the record's own.
     int PropertyCount() const;
     const ColumnDef& Property(int index) const;
-    bool IsColumn(int index) const { return index < table_->columns().size(); }
+    bool IsColumn(int index) const {
+        ensureShape();
+        return index < table_->columns().size();
+    }
     int IndexOf(const QString& name) const; // ignoring case; -1 when there is none
     bool HasProperty(const QString& name) const { return IndexOf(name) >= 0; }
 
     // The value, converted to the property's type; null when unassigned or unknown.
     QVariant Get(const QString& name) const;
-    QVariant Get(int index) const { return values_.value(index); }
+    QVariant Get(int index) const {
+        ensureShape();
+        return values_.value(index);
+    }
     bool IsAssigned(const QString& name) const;
 
     // Gives a property a value, converted to its type (text of a number or a date is read;
@@ -83,9 +92,13 @@ public:
     static QString Text(ColumnType type, const QVariant& value);
 
 private:
-    std::shared_ptr<const TableDef> table_;
+    // A record made before the schema was known takes its table's shape once it is.
+    void ensureShape() const;
+
+    mutable std::shared_ptr<const TableDef> table_;
     std::shared_ptr<const TableDef> own_;
-    QVector<QVariant> values_;
+    mutable QVector<QVariant> values_;
+    mutable bool shapeless_ = false;
     QStringList nullList_;
     QStringList storeList_;
     quint8 state_ = stNew;

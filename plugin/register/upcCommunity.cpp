@@ -202,10 +202,7 @@ void TpcCommunity::ShowPageData() {
                                    .arg(search->PageIndex)
                                    .arg(search->PageCount));
     const QString query = search->CurrentSQL();
-    const QString idsSql = QStringLiteral("select plrm.GETPAGEROWIDS('%1',%2,%3,'ID') Con from dual")
-                               .arg(SqlText::doubleQuotes(query))
-                               .arg(search->PageSize)
-                               .arg(search->PageIndex);
+    const QString idsSql = search->GetPageRowIdsSQL(query);
     QString ids;
     if (DataService->GetData(idsSql, -1) && !DataService->QueryDataSet()->IsEmpty())
         ids = DataService->QueryDataSet()->FieldByName(QStringLiteral("con")).AsString();

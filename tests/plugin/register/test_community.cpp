@@ -118,6 +118,11 @@ TEST(CommunityRegister, QuotesInTheKeyReachThePageFunctionDoubled) {
         form.KeyEdit()->setText("王'府");
         QTest::keyClick(form.KeyEdit(), Qt::Key_Return);
         EXPECT_EQ(shownNames(*r.controller.ComDataSet), QStringList{"王'府井"});
+        form.KeyEdit()->setText("02"); // digits in the key stay as typed on their way to the page query
+        form.SearchButton()->click();
+        EXPECT_EQ(shownNames(*r.controller.ComDataSet), QStringList{"小区002"});
+        form.KeyEdit()->setText("王'府");
+        form.SearchButton()->click();
         form.ConfirmButton()->click();
         return 2;
     });
