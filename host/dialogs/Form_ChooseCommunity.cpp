@@ -4,12 +4,16 @@
 #include "ui_Form_ChooseCommunity.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 
 Tfrmchoosecommunity* frmchoosecommunity = nullptr;
 
 Tfrmchoosecommunity::Tfrmchoosecommunity(QWidget* parent)
     : TfrmBasic(parent), ui_(new Ui::Tfrmchoosecommunity), search_(new TSearch(this)) {
     ui_->setupUi(this);
+    // The controls take their designed geometry now, before the form is shown: the controller
+    // sizes its first page from the grid's height while setting the form up.
+    layout()->activate();
     search_->setObjectName(QStringLiteral("Search"));
     search_->VCLTargetDBName = ui_->cbSearchObj;
     search_->VCLKeyEdit = ui_->edtKey;

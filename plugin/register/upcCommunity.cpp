@@ -134,6 +134,16 @@ void TpcCommunity::InitGrid(TSkinColorDBGrid* grid, TClientDataSet* dataSet, con
                             const QString& gridName) {
     if (!grid)
         return;
+    // Without a layout file of its own the grid shows the searchable fields of the query with their
+    // captions.
+    if (frmchoosecommunity && grid == frmchoosecommunity->Grid()) {
+        QVector<TGridColumn> columns;
+        if (const TConfigQuery* q = frmchoosecommunity->Search()->CurrentQuery()) {
+            for (const TConfigField& f : q->Fields)
+                columns.append({f.Name, f.Caption, 0});
+        }
+        grid->SetColumns(columns);
+    }
     const QString name = moduleName + QLatin1Char('-') + gridName;
     grid->LoadLayout(ProgramFolder::resolve(QStringLiteral("sys\\") + name + QStringLiteral(".fmt")),
                      ProgramFolder::resolve(QStringLiteral("sys\\") + name + QStringLiteral(".cdn")));
@@ -172,8 +182,10 @@ void TpcCommunity::DoSearchCom() {
     search->SetCurrentSQL(sql + QStringLiteral(" and cqjy_kfsid=") +
                           SqlText::quote(QString::number(KFS->AsInteger(QStringLiteral("CQJY_KFSSN")))));
     const int rowHeight = form->Grid()->DefaultRowHeight();
-    search->PageSize = static_cast<int>(
-        std::trunc(static_cast<double>(form->Grid()->height()) / std::max(rowHeight, 1) - 1));
+    // A grid too low for one row still shows one row a page.
+    search->PageSize =
+        std::max(1, static_cast<int>(std::trunc(
+                        static_cast<double>(form->Grid()->height()) / std::max(rowHeight, 1) - 1)));
 
     TClientDataSet* counts = DataService->QueryDataSet();
     if (DataService->GetData(search->GetDataCountAndPageCount(search->CurrentSQL()), -1) &&
