@@ -11,7 +11,7 @@
 TEST(Accounts, PasswordsAreKeptAsArgon2idHashes) {
     const QString hash = PasswordHash::hash(QStringLiteral("正确的密码 1"));
     ASSERT_TRUE(hash.startsWith(QLatin1String("$argon2id$"))) << hash.toStdString();
-    EXPECT_FALSE(hash.contains(QLatin1String("正确的密码")));
+    EXPECT_FALSE(hash.contains(QStringLiteral("正确的密码")));
     EXPECT_NE(PasswordHash::hash(QStringLiteral("正确的密码 1")), hash); // salted
     EXPECT_TRUE(PasswordHash::verify(hash, QStringLiteral("正确的密码 1")));
     EXPECT_FALSE(PasswordHash::verify(hash, QStringLiteral("正确的密码 2")));

@@ -159,6 +159,14 @@ TEST(Admin, DemoLoadsOnceIntoAFreshFolder) {
     EXPECT_EQ(r.out, QStringLiteral("N\n24\n"));
     r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) N from his.CQJY_SPF")});
     EXPECT_EQ(r.out, QStringLiteral("N\n2\n"));
+    // The developer and the agency each have a login.
+    r = admin(home, {QStringLiteral("sql"),
+                     QStringLiteral(
+                         "select u.LOGINNAME, d.ENTERPRISEID from PLRM.UM_SYSUSER u, PLRM.UM_EMPLOYEE e, "
+                         "PLRM.UM_DEPARTMENT d where u.EMPLOYEESN = e.EMPLOYEESN and e.DEPARTMENTSN = "
+                         "d.DEPARTMENTSN order by u.LOGINNAME")});
+    EXPECT_EQ(r.out, QStringLiteral("LOGINNAME\tENTERPRISEID\ndemo\t1\ndemo-agency\t2\n"))
+        << r.out.toStdString();
     r = admin(home, {QStringLiteral("demo")}, "demo pass\n");
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(QLatin1String("already"))) << r.err.toStdString();

@@ -1,11 +1,12 @@
 // quorlith-admin demo [LOGIN]: loads a small demo: one developer enterprise with a login (default
 // "demo"; the password is read from standard input), a community with two buildings and their
-// units, and one sales agency.
+// units, and one sales agency with a login of its own (LOGIN followed by "-agency", same password).
 
 #include "AdminCommand.h"
 #include "AdminDatabase.h"
 #include "data/DemoData.h"
 #include "data/TdmBasicService.h"
+#include "data/UserAccounts.h"
 
 #include <QTextStream>
 
@@ -31,11 +32,18 @@ int run(const AdminContext& ctx) {
         err << "quorlith-admin: the demo was not loaded: " << error << "\n";
         return 1;
     }
+    const QString agencyLogin = login + QStringLiteral("-agency");
+    UserAccounts accounts(*service);
+    if (!accounts.createUser(agencyLogin, password, keys.agencyEnterpriseId, QStringLiteral("示范经纪人"))) {
+        err << "quorlith-admin: the agency's login was not created: " << accounts.lastError() << "\n";
+        return 1;
+    }
     out << "developer " << DemoData::enterpriseName() << " (enterprise " << keys.enterpriseId
         << ", developer " << keys.developerSn << "), login " << login << "\n"
         << "community 示范花园 (" << keys.communityId << ") with the buildings " << keys.buildingSn[0]
         << " and " << keys.buildingSn[1] << ", " << keys.unitsPerBuilding << " units each\n"
-        << "sales agency 示范房地产经纪有限公司 (agent " << keys.agentSn << ")\n";
+        << "sales agency 示范房地产经纪有限公司 (agent " << keys.agentSn << "), login " << agencyLogin
+        << "\n";
     return 0;
 }
 

@@ -1,0 +1,108 @@
+#include "MainWindow.h"
+#include "Session.h"
+#include "TestHost.h"
+#include "data/DemoData.h"
+#include "data/TdmBasicService.h"
+#include "data/UserAccounts.h"
+#include "login/TfrmLogin.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = "demo pass";
+
+void loadDemo(TestHost& host) {
+    DemoKeys keys;
+    QString error;
+    ASSERT_TRUE(DemoData::load(host.service(), "demo", kPassword, &keys, &error)) << error.toStdString();
+}
+
+void typeLogin(TestHost& host, const QString& user, const QString& password) {
+    host.user().expectForm("frmLogin", [=](QDialog& f) {
+        auto& form = static_cast<TfrmLogin&>(f);
+        form.UserNameEdit()->setText(user);
+        form.PasswordEdit()->setText(password);
+        form.OkButton()->click();
+        return 2;
+    });
+}
+
+QAction* action(MainWindow& w, const char* name) {
+    return w.findChild<QAction*>(name);
+}
+
+} // namespace
+
+TEST(Session, ALoggedInDeveloperSeesItsNameAndItsRegister) {
+    TestHost host;
+    loadDemo(host);
+    Session session;
+    session.useService(&host.service());
+    typeLogin(host, "nobody", "x"); // refused credentials: the form stays until the user gives up
+    EXPECT_FALSE(session.login());
+    typeLogin(host, "demo", kPassword);
+    ASSERT_TRUE(session.login());
+    MainWindow& shell = session.shell();
+    EXPECT_EQ(shell.enterpriseName(), DemoData::enterpriseName());
+    ASSERT_NE(action(shell, "actCommunityRegister"), nullptr);
+    EXPECT_TRUE(action(shell, "actCommunityRegister")->isEnabled());
+    EXPECT_TRUE(action(shell, "actEnterpriseApplication")->isEnabled());
+}
+
+TEST(Session, ARefusedLoginReturnsToTheLoginForm) {
+    TestHost host;
+    loadDemo(host);
+    host.exec("update PLRM.CQJY_KFS set ZX_FLAG_KFS = -1");
+    Session session;
+    session.useService(&host.service());
+    typeLogin(host, "demo", kPassword);
+    host.user().expectForm("frmLogin", [](QDialog& f) {
+        static_cast<TfrmLogin&>(f).CancelButton()->click();
+        return 2;
+    });
+    EXPECT_FALSE(session.login());
+    EXPECT_TRUE(host.user().sawText("用户账号无效，无法登录。"));
+    EXPECT_EQ(host.user().formsShown(), (std::vector<QString>{"frmLogin", "frmLogin"}));
+}
+
+TEST(Session, TheAgencyLogsInWithoutTheDevelopersWindows) {
+    TestHost host;
+    DemoKeys keys;
+    QString error;
+    ASSERT_TRUE(DemoData::load(host.service(), "", kPassword, &keys, &error)) << error.toStdString();
+    UserAccounts accounts(host.service());
+    ASSERT_TRUE(accounts.createUser("agency", kPassword, keys.agencyEnterpriseId));
+    Session session;
+    session.useService(&host.service());
+    typeLogin(host, "agency", kPassword);
+    ASSERT_TRUE(session.login());
+    MainWindow& shell = session.shell();
+    EXPECT_EQ(shell.enterpriseName(), "示范房地产经纪有限公司");
+    EXPECT_FALSE(action(shell, "actCommunityRegister")->isEnabled());
+}
+
+TEST(Session, ANewDeveloperAppliesFromTheLoginForm) {
+    TestHost host;
+    Session session;
+    session.useService(&host.service());
+    host.user().expectForm("frmLogin", [](QDialog& f) {
+        auto& form = static_cast<TfrmLogin&>(f);
+        EXPECT_TRUE(form.RegisterButton()->isVisible());
+        form.RegisterButton()->click();
+        form.CancelButton()->click();
+        return 2;
+    });
+    host.user().expectForm("frmcorporation", [](QDialog& f) {
+        f.findChild<QLineEdit*>("KfsNamew")->setText("新申请开发商");
+        f.findChild<QPushButton*>("btnOK")->click();
+        return 2;
+    });
+    EXPECT_FALSE(session.login());
+    EXPECT_EQ(host.value("select KFSNAME||'|'||ZX_FLAG_KFS from PLRM.CQJY_KFS"), "新申请开发商|-1");
+    EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1);
+}
