@@ -12,14 +12,6 @@
 
 namespace {
 
-bool isBlankDateText(const QString& text) {
-    for (const QChar c : text) {
-        if (!c.isSpace() && c != QLatin1Char('-') && c != QLatin1Char('/') && c != QLatin1Char(':'))
-            return false;
-    }
-    return true;
-}
-
 int gbkLength(const QString& text) {
     QByteArray bytes = Gbk::encodeLossy(text);
     return static_cast<int>(bytes.size());
@@ -40,7 +32,7 @@ void TColnField::SetMaxLength(int length) {
 
 QString TColnField::Value() const {
     QString text = WinControl ? RecordBinding::controlText(WinControl) : value_;
-    if ((DataType == dtDate || DataType == dtDateTime) && isBlankDateText(text))
+    if ((DataType == dtDate || DataType == dtDateTime) && Texts::isBlankDate(text))
         text.clear();
     return text;
 }

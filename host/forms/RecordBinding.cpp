@@ -22,14 +22,6 @@ namespace RecordBinding {
 
 namespace {
 
-bool isBlankMaskedDate(const QString& text) {
-    for (const QChar c : text) {
-        if (!c.isSpace() && c != QLatin1Char('-') && c != QLatin1Char('/') && c != QLatin1Char(':'))
-            return false;
-    }
-    return true;
-}
-
 bool isTicked(const QString& text) {
     const QString t = text.trimmed();
     return t == QLatin1String("1") || t == QStringLiteral("是") ||
@@ -181,7 +173,7 @@ bool FillDTOByPage(const QWidget* container, TBasicDTO& record, const QString& s
         if (!control)
             continue;
         QString text = controlText(control);
-        if (prop.type == ColumnType::Date && isBlankMaskedDate(text))
+        if (prop.type == ColumnType::Date && Texts::isBlankDate(text))
             text.clear();
         if (prop.type != ColumnType::Text)
             text = text.trimmed();

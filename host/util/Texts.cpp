@@ -48,6 +48,14 @@ QDateTime parseDateTime(const QString& text) {
     return QDateTime(date, time);
 }
 
+bool isBlankDate(const QString& text) {
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QLatin1Char('-') && c != QLatin1Char('/') && c != QLatin1Char(':'))
+            return false;
+    }
+    return true;
+}
+
 double toNumber(const QString& text, bool* ok) {
     const QString t = text.trimmed();
     bool good = false;

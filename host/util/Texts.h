@@ -17,6 +17,9 @@ QString dateTime(const QDateTime& value);
 // optionally followed by " hh:mm" or " hh:mm:ss". Returns an invalid QDateTime for anything else.
 QDateTime parseDateTime(const QString& text);
 
+// True for the text of a blank masked date edit ("    -  -  "): nothing but blanks and separators.
+bool isBlankDate(const QString& text);
+
 // The text as a number in the C locale, ignoring surrounding blanks. ok is false for empty text
 // or text that is not a number.
 double toNumber(const QString& text, bool* ok);
