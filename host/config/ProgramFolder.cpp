@@ -73,10 +73,19 @@ bool ProgramFolder::prepare(QString* error) {
 }
 
 QString ProgramFolder::resolve(const QString& systemPath) {
-    QString p = systemPath;
+    QString p = systemPath.trimmed();
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QDir::isAbsolutePath(p))
+    if (QDir::isAbsolutePath(p)) {
+        // The program folder followed by a path in the system's spelling ("<folder>/Sys/options.ini"):
+        // the remainder resolves like any other and may not climb out.
+        if (!root_.isEmpty() && p.startsWith(root_ + QLatin1Char('/'))) {
+            QString rest = p.mid(root_.size());
+            while (rest.startsWith(QLatin1Char('/')))
+                rest.remove(0, 1);
+            return resolve(rest);
+        }
         return QDir::cleanPath(p);
+    }
 
     QString current = root_;
     const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);

@@ -21,8 +21,9 @@ public:
 
     // Resolves a path in the system's spelling to a file under the program folder: backslashes
     // become '/', a leading ".\\" is dropped, the standard folders take their one spelling and an
-    // existing file or folder is found ignoring case. An absolute path is returned cleaned. Returns
-    // an empty string for a path that would leave the program folder ("..").
+    // existing file or folder is found ignoring case. The program folder followed by such a path
+    // resolves the same way; any other absolute path is returned cleaned. Returns an empty string
+    // for a path that would leave the program folder ("..").
     static QString resolve(const QString& systemPath);
 
     // The standard folders, in their one spelling.

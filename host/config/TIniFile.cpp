@@ -1,6 +1,6 @@
 #include "TIniFile.h"
 
-#include "SystemPath.h"
+#include "ProgramFolder.h"
 #include "util/Gbk.h"
 
 #include <QFile>
@@ -27,7 +27,7 @@ QString unquote(const QString& value) {
 
 } // namespace
 
-TIniFile::TIniFile(const QString& fileName) : path_(SystemPath::resolve(fileName)) {
+TIniFile::TIniFile(const QString& fileName) : path_(ProgramFolder::resolve(fileName)) {
     if (path_.isEmpty()) {
         error_ = QStringLiteral("%1 lies outside the program folder").arg(fileName);
         return;

@@ -1,7 +1,7 @@
 #include "TSkinColorDBGrid.h"
 
 #include "TSkinColorDBGridEditors.h"
-#include "config/SystemPath.h"
+#include "config/ProgramFolder.h"
 #include "data/TClientDataSet.h"
 #include "util/Gbk.h"
 
@@ -396,7 +396,7 @@ QColor TSkinColorDBGrid::RowColor(int row) const {
 namespace {
 
 QString resolved(const QString& path) {
-    return SystemPath::resolve(path);
+    return ProgramFolder::resolve(path);
 }
 
 bool readGbkFile(const QString& path, QString* text, QString* error) {

@@ -1,7 +1,6 @@
 #include "TDllManager.h"
 
 #include "config/ProgramFolder.h"
-#include "config/SystemPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +58,7 @@ QString TDllManager::findLibrary(const QString& file) {
     QStringList folders;
     QString name = spelled;
     if (spelled.contains(QLatin1Char('/'))) {
-        const QString resolved = SystemPath::resolve(spelled);
+        const QString resolved = ProgramFolder::resolve(spelled);
         const QFileInfo info(resolved);
         const QString dir = info.absolutePath();
         if (resolved.isEmpty() || !(samePath(dir, appDir) || samePath(dir, programDir))) {

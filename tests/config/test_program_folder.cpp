@@ -46,6 +46,16 @@ TEST(ProgramFolder, ResolvesSystemSpellings) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgramFolder::resolve(QString::fromUtf8(c.spelling)), c.expected) << c.spelling;
+    // The program folder followed by the system's spelling, as the forms build their file names.
+    const struct {
+        QString spelling;
+        QString expected;
+    } rooted[] = {
+        {root + "\\Sys\\receiveapply.xml", root + "/sys/ReceiveApply.xml"},
+        {root + "/sys/../../x", QString()},
+    };
+    for (const auto& c : rooted)
+        EXPECT_EQ(ProgramFolder::resolve(c.spelling), c.expected) << c.spelling.toStdString();
 }
 
 TEST(ProgramFolder, NeverResolvesAgainstTheWorkingDirectory) {
