@@ -295,7 +295,7 @@ enum class SchemaId : std::uint8_t { Main, His };
 
 class Printer {
 public:
-    Printer(QStringView text, const QVector<Token>& tokens, bool parameterise)
+    Printer(QStringView text, const TokenList& tokens, bool parameterise)
         : text_(text), tokens_(tokens), parameterise_(parameterise) {
         out_.reserve(text.size() * 2 + 64);
     }
@@ -2283,7 +2283,7 @@ private:
     }
 
     QStringView text_;
-    const QVector<Token>& tokens_;
+    const TokenList& tokens_;
     const bool parameterise_;
     QString out_;
     SqlitePrint result_;
@@ -2296,7 +2296,7 @@ private:
 
 } // namespace
 
-SqlitePrint printForSqlite(QStringView text, const QVector<Token>& tokens, const Statement& statement,
+SqlitePrint printForSqlite(QStringView text, const TokenList& tokens, const Statement& statement,
                            bool parameterise) {
     Printer printer(text, tokens, parameterise);
     return printer.run(statement);
