@@ -1,5 +1,5 @@
-// The case tables: every statement of the corpus (the system's own SQL, collected from its
-// specification) and the Oracle-semantics cases, each translated, run on SQLite against the
+// The case tables: every statement of the corpus (the SQL the system composes) and the
+// Oracle-semantics cases, each translated, run on SQLite against the
 // fixture and checked by the rows it returns or writes.
 
 #include "SqlCases.h"
