@@ -16,7 +16,7 @@ namespace {
 
 // SQLite's limit on ?N; a statement with more literals keeps them in its text.
 constexpr qsizetype kMaxParameters = 32000;
-constexpr qsizetype kCacheEntries = 4096;
+constexpr qsizetype kCacheEntries = 1024; // a batch uses a handful of shapes; bounded memory
 constexpr qsizetype kMaxKeyLength = 256 * 1024;
 
 struct CacheEntry {
