@@ -733,9 +733,15 @@ bool parseDate(QStringView text, QStringView format, double& out, QString* error
                 QStringLiteral("cannot read '%1' as a date in the format '%2': %3").arg(text, format, why);
         return false;
     };
-    const QDate today = QDate::currentDate();
-    int year = today.year();
-    int month = today.month();
+    // Fields the format leaves out default to the current year and month, day 1, midnight.
+    QDate today;
+    auto currentDate = [&]() -> const QDate& {
+        if (!today.isValid())
+            today = QDate::currentDate();
+        return today;
+    };
+    int year = -1;
+    int month = -1;
     int day = 1;
     int hour = 0;
     int minute = 0;
@@ -838,8 +844,8 @@ bool parseDate(QStringView text, QStringView format, double& out, QString* error
             for (qsizetype k = before; k < i; ++k)
                 digitsRead += (text[k] >= u'0' && text[k] <= u'9') ? 1 : 0;
             if (digitsRead <= 2) {
-                const int current = today.year() % 100;
-                int century = today.year() - current;
+                const int current = currentDate().year() % 100;
+                int century = currentDate().year() - current;
                 if (v < 50 && current >= 50)
                     century += 100;
                 else if (v >= 50 && current < 50)
@@ -853,17 +859,17 @@ bool parseDate(QStringView text, QStringView format, double& out, QString* error
         case El::Yyy:
             if (!readNumber(3, v, "YYY"))
                 return false;
-            year = today.year() / 1000 * 1000 + int(v);
+            year = currentDate().year() / 1000 * 1000 + int(v);
             break;
         case El::Yy:
             if (!readNumber(2, v, "YY"))
                 return false;
-            year = today.year() / 100 * 100 + int(v);
+            year = currentDate().year() / 100 * 100 + int(v);
             break;
         case El::Y:
             if (!readNumber(1, v, "Y"))
                 return false;
-            year = today.year() / 10 * 10 + int(v);
+            year = currentDate().year() / 10 * 10 + int(v);
             break;
         case El::Month:
         case El::Mon:
@@ -992,6 +998,10 @@ bool parseDate(QStringView text, QStringView format, double& out, QString* error
         minute = secondsOfDay / 60 % 60;
         second = secondsOfDay % 60;
     }
+    if (year < 0 && julian < 0)
+        year = currentDate().year();
+    if (month < 0 && julian < 0 && dayOfYearValue < 0)
+        month = currentDate().month();
     if (julian >= 0) {
         civilFromDays(julian - 2440588, year, month, day);
     } else if (dayOfYearValue >= 0) {

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QReadWriteLock>
 #include <QVarLengthArray>
+#include <atomic>
+#include <cstring>
 #include <memory>
 
 namespace oraql {
@@ -14,18 +16,23 @@ namespace {
 
 // SQLite's limit on ?N; a statement with more literals keeps them in its text.
 constexpr qsizetype kMaxParameters = 32000;
-constexpr qsizetype kCacheEntries = 4096;
+constexpr qsizetype kCacheEntries = 1024; // a batch uses a handful of shapes; bounded memory
 constexpr qsizetype kMaxKeyLength = 256 * 1024;
 
 struct CacheEntry {
-    Translation translation; // without parameters
+    QString key;              // the text outside literals, each literal a mark of its kind
+    QVector<qsizetype> marks; // where the marks stand in the key
+    Translation translation;  // without parameters
     QVector<std::uint32_t> inlined;
     QStringList inlinedText;
 };
 
+// Raised by clearTranslationCache(): the threads' recent shapes are dropped too.
+std::atomic<quint64> cacheGeneration{0};
+
 struct ShapeCache {
     QReadWriteLock lock;
-    QHash<QString, std::shared_ptr<const CacheEntry>> entries;
+    QHash<quint64, std::shared_ptr<const CacheEntry>> entries;
 };
 
 ShapeCache& shapeCache() {
@@ -33,33 +40,193 @@ ShapeCache& shapeCache() {
     return cache;
 }
 
-// The shape of a statement: its tokens with every literal replaced by a mark of its kind.
-void buildKey(QStringView text, const QVector<Token>& tokens, QString& key,
-              QVarLengthArray<qsizetype, 64>& literals) {
-    key.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        switch (t.kind) {
-        case TokenKind::End:
-            break;
-        case TokenKind::String:
-            literals.push_back(i);
-            key.append(QChar(0x01));
-            break;
-        case TokenKind::Number:
-            literals.push_back(i);
-            key.append(QChar(0x02));
-            break;
-        default:
-            key.append(text.mid(t.start, t.length));
-            break;
-        }
-        key.append(QChar(0x1f));
-    }
+constexpr char16_t kStringMark = 0x01; // never in a statement: the lexer refuses control characters
+constexpr char16_t kNumberMark = 0x02;
+
+// The shape of a statement: its text with every literal replaced by a mark of its kind. Only the
+// literals' places are looked at, so a repeated statement costs one lexical pass and a lookup.
+quint64 mix(quint64 h, quint64 v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
 }
+
+quint64 hashSpan(QStringView span) {
+    if (span.size() >= 32)
+        return qHash(span);
+    quint64 h = 0xcbf29ce484222325ull; // short spans (", ") are most of them: no call
+    for (QChar c : span)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    return h;
+}
+
+char16_t markOf(const Token& t) {
+    return t.kind == TokenKind::String ? kStringMark : kNumberMark;
+}
+
+// `literals`: the String and Number tokens of the statement, in order.
+quint64 shapeHash(QStringView text, const TokenList& literals) {
+    quint64 h = 0xcbf29ce484222325ull;
+    qsizetype pos = 0;
+    for (const Token& t : literals) {
+        h = mix(h, hashSpan(text.mid(pos, t.start - pos)));
+        h = mix(h, markOf(t));
+        pos = t.start + t.length;
+    }
+    return mix(h, hashSpan(text.mid(pos)));
+}
+
+QString keyOf(QStringView text, const TokenList& literals) {
+    QString key;
+    key.reserve(text.size());
+    qsizetype pos = 0;
+    for (const Token& t : literals) {
+        key.append(text.mid(pos, t.start - pos));
+        key.append(QChar(markOf(t)));
+        pos = t.start + t.length;
+    }
+    key.append(text.mid(pos));
+    return key;
+}
+
+bool sameText(const QChar* a, const QChar* b, qsizetype n) {
+    if (n > 16)
+        return QStringView(a, n) == QStringView(b, n);
+    for (qsizetype i = 0; i < n; ++i) // short spans (", ") inline
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+bool hasShape(const QString& key, QStringView text, const TokenList& literals) {
+    const QStringView k(key);
+    qsizetype at = 0;
+    qsizetype pos = 0;
+    for (const Token& t : literals) {
+        const qsizetype n = t.start - pos;
+        if (at + n + 1 > k.size() || !sameText(k.data() + at, text.data() + pos, n))
+            return false;
+        at += n;
+        if (k[at] != QChar(markOf(t)))
+            return false;
+        ++at;
+        pos = t.start + t.length;
+    }
+    return k.mid(at) == text.mid(pos);
+}
+
+// Batches repeat the same short values ('0', '1', class names, parent keys) statement after
+// statement: a small per-thread table hands out shared copies instead of new strings.
+QString shortStringValue(QStringView value) {
+    struct Slot {
+        quint64 hash = 0;
+        QString value;
+    };
+    thread_local Slot table[256];
+    quint64 h = 0xcbf29ce484222325ull;
+    for (QChar c : value)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    Slot& slot = table[h & 255];
+    if (slot.hash == h && QStringView(slot.value) == value)
+        return slot.value;
+    slot.hash = h;
+    slot.value = value.toString();
+    return slot.value;
+}
+
+// Does `text` have the entry's shape, written the same way? Walks the entry's key against the
+// text: the parts between literals must be equal, and at each mark a plain literal of the mark's
+// kind must stand, read as the lexer reads it. Fills `literals`. No full lexical pass is needed.
+bool matchesWritten(const CacheEntry& entry, QStringView text, TokenList& literals) {
+    literals.clear();
+    const QChar* k = entry.key.constData();
+    const QChar* t = text.data();
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    qsizetype pos = 0;
+    auto digit = [&](qsizetype i) { return i < n && t[i] >= u'0' && t[i] <= u'9'; };
+    for (qsizetype mark : entry.marks) {
+        const qsizetype span = mark - at;
+        if (pos + span > n || std::memcmp(k + at, t + pos, std::size_t(span) * sizeof(QChar)) != 0)
+            return false;
+        pos += span;
+        Token lit;
+        lit.start = std::uint32_t(pos);
+        if (k[mark] == QChar(kStringMark)) {
+            if (pos >= n || t[pos] != u'\'')
+                return false;
+            qsizetype i = pos + 1;
+            bool doubled = false;
+            for (;;) {
+                while (i < n && t[i] != u'\'')
+                    ++i;
+                if (i >= n)
+                    return false;
+                if (i + 1 < n && t[i + 1] == u'\'') {
+                    doubled = true;
+                    i += 2;
+                    continue;
+                }
+                break;
+            }
+            lit.kind = TokenKind::String;
+            lit.plain = !doubled;
+            pos = i + 1;
+        } else {
+            // As the lexer reads a number: digits, a fraction, an exponent with digits.
+            qsizetype i = pos;
+            while (digit(i))
+                ++i;
+            if (i < n && t[i] == u'.') {
+                ++i;
+                while (digit(i))
+                    ++i;
+            }
+            if (i == pos || (i == pos + 1 && t[pos] == u'.'))
+                return false;
+            if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+                qsizetype e = i + 1;
+                if (e < n && (t[e] == u'+' || t[e] == u'-'))
+                    ++e;
+                if (digit(e)) {
+                    while (digit(e))
+                        ++e;
+                    i = e;
+                }
+            }
+            if (i < n && (t[i].isLetter() || t[i] == u'_') && t[i] != u'e' && t[i] != u'E')
+                return false; // the lexer refuses a number run into a name
+            lit.kind = TokenKind::Number;
+            pos = i;
+        }
+        lit.length = std::uint32_t(pos - lit.start);
+        literals.push_back(lit);
+        at = mark + 1;
+    }
+    const qsizetype tail = entry.key.size() - at;
+    return pos + tail == n && std::memcmp(k + at, t + pos, std::size_t(tail) * sizeof(QChar)) == 0;
+}
+
+// The shapes this thread used last: a batch repeats a few of them, recognised without lexing.
+struct RecentShapes {
+    static constexpr int kSize = 8;
+    std::shared_ptr<const CacheEntry> entries[kSize];
+    quint64 generation = 0;
+
+    void remember(const std::shared_ptr<const CacheEntry>& e) {
+        int i = 0;
+        while (i < kSize - 1 && entries[i] && entries[i] != e)
+            ++i;
+        for (; i > 0; --i)
+            entries[i] = entries[i - 1];
+        entries[0] = e;
+    }
+};
 
 QVariant literalValue(QStringView text, const Token& t) {
     if (t.kind == TokenKind::String) {
+        if (t.length == 2 && t.plain)
+            return QVariant(); // '' is NULL
+        if (t.plain && t.length <= 34)
+            return QVariant(shortStringValue(text.mid(t.start + 1, t.length - 2)));
         QString v = stringValue(text, t);
         if (v.isEmpty())
             return QVariant(); // '' is NULL
@@ -82,52 +249,87 @@ bool cacheable(StatementKind kind) {
 } // namespace
 
 Translation translateToSqlite(const QString& oracleSql, const Options& options) {
-    thread_local QVector<Token> tokens;
+    thread_local TokenList tokens;
+    thread_local TokenList literals;
     Translation result;
     const QStringView text(oracleSql);
     LexError lexError;
-    if (!tokenize(text, tokens, lexError)) {
-        result.error = lexError.message;
-        result.errorOffset = lexError.offset;
-        return result;
-    }
-
     bool parameterise = options.parameterise;
-    QString key;
-    QVarLengthArray<qsizetype, 64> literals;
+    thread_local RecentShapes recent;
     if (parameterise) {
-        buildKey(text, tokens, key, literals);
-        if (literals.size() > kMaxParameters || key.size() > kMaxKeyLength) {
-            parameterise = false;
-            key.clear();
+        const quint64 generation = cacheGeneration.load(std::memory_order_relaxed);
+        if (recent.generation != generation) {
+            recent = RecentShapes();
+            recent.generation = generation;
+        }
+        thread_local TokenList matched;
+        for (const std::shared_ptr<const CacheEntry>& e : recent.entries) {
+            if (!e)
+                break;
+            if (!matchesWritten(*e, text, matched))
+                continue;
+            bool same = true;
+            for (qsizetype i = 0; same && i < e->inlined.size(); ++i) {
+                const Token& t = matched[e->inlined[i]];
+                same = text.mid(t.start, t.length) == e->inlinedText[i];
+            }
+            if (!same)
+                break;
+            result = e->translation;
+            result.parameters.resize(qsizetype(matched.size()));
+            QVariant* out = result.parameters.data();
+            for (const Token& literal : matched)
+                *out++ = literalValue(text, literal);
+            const std::shared_ptr<const CacheEntry> keep = e;
+            recent.remember(keep);
+            return result;
         }
     }
+    quint64 hash = 0;
+    if (parameterise) {
+        if (!tokenize(text, literals, lexError, LexMode::LiteralsOnly)) {
+            result.error = lexError.message;
+            result.errorOffset = lexError.offset;
+            return result;
+        }
+        if (qsizetype(literals.size()) > kMaxParameters)
+            parameterise = false;
+        else
+            hash = shapeHash(text, literals);
+    }
     auto fillParameters = [&](Translation& t) {
-        t.parameters.reserve(literals.size());
-        for (qsizetype index : literals)
-            t.parameters.push_back(literalValue(text, tokens[index]));
+        t.parameters.resize(qsizetype(literals.size()));
+        QVariant* out = t.parameters.data();
+        for (const Token& literal : literals)
+            *out++ = literalValue(text, literal);
     };
     if (parameterise) {
         std::shared_ptr<const CacheEntry> entry;
         {
             ShapeCache& cache = shapeCache();
             QReadLocker locker(&cache.lock);
-            entry = cache.entries.value(key);
+            entry = cache.entries.value(hash);
         }
-        if (entry) {
+        if (entry && hasShape(entry->key, text, literals)) {
             bool same = true;
             for (qsizetype i = 0; same && i < entry->inlined.size(); ++i) {
-                const Token& t = tokens[literals[entry->inlined[i]]];
+                const Token& t = literals[entry->inlined[i]];
                 same = text.mid(t.start, t.length) == entry->inlinedText[i];
             }
             if (same) {
                 result = entry->translation;
                 fillParameters(result);
+                recent.remember(entry);
                 return result;
             }
         }
     }
 
+    if (!tokenize(text, tokens, lexError)) {
+        result.error = lexError.message;
+        result.errorOffset = lexError.offset;
+        return result;
+    }
     try {
         ast::Arena arena;
         const ParsedStatement parsed = parseStatement(text, tokens, arena);
@@ -138,13 +340,17 @@ Translation translateToSqlite(const QString& oracleSql, const Options& options) 
         result.writes = print.writes;
         result.dateColumns = std::move(print.dateColumns);
         result.dateColumnNames = std::move(print.dateColumnNames);
-        if (parameterise && cacheable(result.kind)) {
+        if (parameterise && cacheable(result.kind) && text.size() <= kMaxKeyLength) {
             auto entry = std::make_shared<CacheEntry>();
+            entry->key = keyOf(text, literals);
+            for (qsizetype i = 0; i < entry->key.size(); ++i)
+                if (entry->key[i] == QChar(kStringMark) || entry->key[i] == QChar(kNumberMark))
+                    entry->marks.push_back(i);
             entry->translation = result;
             for (std::uint32_t ordinal : print.inlinedLiterals) {
-                if (entry->inlined.contains(ordinal) || qsizetype(ordinal) >= literals.size())
+                if (entry->inlined.contains(ordinal) || ordinal >= literals.size())
                     continue;
-                const Token& t = tokens[literals[ordinal]];
+                const Token& t = literals[ordinal];
                 entry->inlined.push_back(ordinal);
                 entry->inlinedText.push_back(text.mid(t.start, t.length).toString());
             }
@@ -152,7 +358,8 @@ Translation translateToSqlite(const QString& oracleSql, const Options& options) 
             QWriteLocker locker(&cache.lock);
             if (cache.entries.size() >= kCacheEntries)
                 cache.entries.clear();
-            cache.entries.insert(key, std::move(entry));
+            recent.remember(entry);
+            cache.entries.insert(hash, std::move(entry));
         }
         if (parameterise)
             fillParameters(result);
@@ -168,6 +375,7 @@ void clearTranslationCache() {
     ShapeCache& cache = shapeCache();
     QWriteLocker locker(&cache.lock);
     cache.entries.clear();
+    cacheGeneration.fetch_add(1);
 }
 
 } // namespace oraql

@@ -11,7 +11,16 @@
 //   the time of day (so DATE - DATE is days, DATE + n moves by days, trunc(DATE) is floor). Columns
 //   keep the declared type "DATE" so that sqlite3_column_decltype() names them.
 // - Sequences live in the table ORA_SEQUENCES of the main database; SEQ.NEXTVAL and SEQ.CURRVAL
-//   call SQL functions that registerSqliteFunctions() installs.
+//   call SQL functions that registerSqliteFunctions() installs. ORA_SEQUENCES(NAME, NEXT_VALUE,
+//   INCREMENT_BY, MIN_VALUE, MAX_VALUE) holds one row per sequence (NAME upper case, as Oracle
+//   folds it); CREATE SEQUENCE inserts that row. NEXTVAL increments it inside the statement's
+//   transaction, so run statements that draw values (Translation::writes) in a write transaction.
+// - Dates reach the database through to_date(...), sysdate or DATE '...': the translator does not
+//   know column types, so a date written as plain text ('2024-01-02' into a DATE column) would be
+//   stored as that text. Expressions over DATE columns (d + 1, trunc(d)) are not known to be dates
+//   either; dateColumns names only what the statement itself shows to be one.
+// - The paging function GETPAGEROWIDS (plrm.GETPAGEROWIDS(...) or unqualified) is called as it
+//   stands; the data service installs it.
 // - Translated text calls the functions that registerSqliteFunctions() installs (ORA_...), so every
 //   connection that runs it, or reads a view created by it, must have them.
 // - Oracle's meaning is kept: '' is NULL, || ignores NULL, decode matches NULL with NULL, (+) joins

@@ -126,6 +126,44 @@ static_assert(keywordsSorted(), "keyword table must be sorted");
 
 constexpr std::size_t kLongestKeyword = 10;
 
+// Keywords by a small open-addressing hash of their upper-case letters, built once.
+struct KeywordTable {
+    static constexpr unsigned kSize = 512; // a power of two, well above the keyword count
+    struct Slot {
+        const char* text = nullptr;
+        std::uint8_t length = 0;
+        Keyword keyword = Keyword::None;
+    };
+    Slot entries[kSize];
+
+    static unsigned hash(const char* s, std::size_t n) {
+        unsigned h = 2166136261u;
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
+        return h;
+    }
+
+    KeywordTable() {
+        for (const KeywordEntry& e : kKeywords) {
+            const std::size_t n = std::strlen(e.text);
+            unsigned i = hash(e.text, n) & (kSize - 1);
+            while (entries[i].text)
+                i = (i + 1) & (kSize - 1);
+            entries[i] = {e.text, static_cast<std::uint8_t>(n), e.keyword};
+        }
+    }
+
+    Keyword find(const char* s, std::size_t n) const {
+        unsigned i = hash(s, n) & (kSize - 1);
+        while (entries[i].text) {
+            if (entries[i].length == n && std::memcmp(entries[i].text, s, n) == 0)
+                return entries[i].keyword;
+            i = (i + 1) & (kSize - 1);
+        }
+        return Keyword::None;
+    }
+};
+
 Keyword lookupKeyword(const QChar* s, qsizetype n) {
     if (n < 2 || n > qsizetype(kLongestKeyword))
         return Keyword::None;
@@ -139,15 +177,8 @@ Keyword lookupKeyword(const QChar* s, qsizetype n) {
         else
             return Keyword::None;
     }
-    buf[n] = 0;
-    const auto* first = std::begin(kKeywords);
-    const auto* last = std::end(kKeywords);
-    const auto* it = std::lower_bound(first, last, buf, [](const KeywordEntry& e, const char* key) {
-        return std::strcmp(e.text, key) < 0;
-    });
-    if (it != last && std::strcmp(it->text, buf) == 0)
-        return it->keyword;
-    return Keyword::None;
+    static const KeywordTable table;
+    return table.find(buf, std::size_t(n));
 }
 
 inline bool isAsciiLetter(char16_t c) {
@@ -159,6 +190,29 @@ inline bool isDigit(char16_t c) {
 
 // Unquoted identifiers: Oracle allows letters of the database character set, so Chinese names
 // (views and aliases use them) are identifiers like any other.
+constexpr bool asciiIdentPart(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           c == u'$' || c == u'#';
+}
+
+// Classes of the ASCII characters, for the lexer's hot loop.
+enum : std::uint8_t { kBlank = 1, kIdentStartChar = 2, kIdentPartChar = 4 };
+struct AsciiClasses {
+    std::uint8_t of[128] = {};
+    constexpr AsciiClasses() {
+        for (int c = 0; c < 128; ++c) {
+            const char16_t u = char16_t(c);
+            if (u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f' || u == u'\v')
+                of[c] |= kBlank;
+            if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_')
+                of[c] |= kIdentStartChar;
+            if (asciiIdentPart(u))
+                of[c] |= kIdentPartChar;
+        }
+    }
+};
+constexpr AsciiClasses kAscii;
+
 inline bool isIdentStart(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80)
@@ -208,9 +262,12 @@ QString describePosition(QStringView text, qsizetype offset) {
     return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
 }
 
-bool tokenize(QStringView text, QVector<Token>& tokens, LexError& error) {
+bool tokenize(QStringView text, TokenList& tokens, LexError& error, LexMode mode) {
+    const bool full = mode == LexMode::Full;
     tokens.clear();
-    tokens.reserve(text.size() / 4 + 4);
+    const std::size_t expected = std::size_t(text.size() / (full ? 3 : 8) + 8);
+    if (tokens.capacity() < expected)
+        tokens.reserve(expected);
     const QChar* s = text.data();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -220,6 +277,8 @@ bool tokenize(QStringView text, QVector<Token>& tokens, LexError& error) {
         return false;
     };
     auto push = [&](TokenKind kind, qsizetype start, qsizetype end, Keyword kw = Keyword::None) {
+        if (!full && kind != TokenKind::String && kind != TokenKind::Number)
+            return;
         Token t;
         t.kind = kind;
         t.keyword = kw;
@@ -232,6 +291,33 @@ bool tokenize(QStringView text, QVector<Token>& tokens, LexError& error) {
 
     while (i < n) {
         const char16_t c = s[i].unicode();
+        if (c < 0x80) {
+            const std::uint8_t cls = kAscii.of[c];
+            if (cls & kBlank) {
+                ++i;
+                continue;
+            }
+            // Plain ASCII names (most of a statement), unless they begin N'..', q'..', Nq'..'.
+            const bool stringPrefix =
+                (c == u'N' || c == u'n' || c == u'q' || c == u'Q') && i + 1 < n &&
+                (s[i + 1] == u'\'' || ((c == u'N' || c == u'n') && (s[i + 1] == u'q' || s[i + 1] == u'Q') &&
+                                       i + 2 < n && s[i + 2] == u'\''));
+            if ((cls & kIdentStartChar) && !stringPrefix) {
+                qsizetype k = i + 1;
+                for (;;) {
+                    while (k < n && s[k].unicode() < 0x80 && (kAscii.of[s[k].unicode()] & kIdentPartChar))
+                        ++k;
+                    if (k < n && s[k].unicode() >= 0x80 && isIdentPart(s[k]))
+                        ++k;
+                    else
+                        break;
+                }
+                if (full)
+                    push(TokenKind::Identifier, i, k, lookupKeyword(s + i, k - i));
+                i = k;
+                continue;
+            }
+        }
         // White space and comments.
         if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v') {
             ++i;
@@ -278,20 +364,26 @@ bool tokenize(QStringView text, QVector<Token>& tokens, LexError& error) {
             }
             if (s[j] == u'\'' && (j == i || j == i + 1)) {
                 qsizetype k = j + 1;
+                bool doubled = false;
                 for (;;) {
-                    if (k >= n)
+                    // Short values (most keys and flags) are scanned here, long ones by indexOf.
+                    const qsizetype stop = std::min(n, k + 24);
+                    while (k < stop && s[k] != u'\'')
+                        ++k;
+                    if (k == stop && k < n)
+                        k = text.indexOf(u'\'', k);
+                    if (k < 0 || k >= n)
                         return fail(start, QStringLiteral("string is not closed (missing ')"));
-                    if (s[k] == u'\'') {
-                        if (k + 1 < n && s[k + 1] == u'\'') {
-                            k += 2;
-                            continue;
-                        }
-                        break;
+                    if (k + 1 < n && s[k + 1] == u'\'') {
+                        doubled = true;
+                        k += 2;
+                        continue;
                     }
-                    ++k;
+                    break;
                 }
                 i = k + 1;
-                push(TokenKind::String, start, i);
+                push(TokenKind::String, start, i); // always kept, in both modes
+                tokens.back().plain = !doubled && j == start;
                 continue;
             }
         }
@@ -334,10 +426,16 @@ bool tokenize(QStringView text, QVector<Token>& tokens, LexError& error) {
         }
         if (isIdentStart(s[i])) {
             qsizetype k = i + 1;
-            while (k < n && isIdentPart(s[k]))
-                ++k;
+            for (;;) {
+                while (k < n && s[k].unicode() < 0x80 && asciiIdentPart(s[k].unicode()))
+                    ++k;
+                if (k < n && s[k].unicode() >= 0x80 && isIdentPart(s[k]))
+                    ++k;
+                else
+                    break;
+            }
             i = k;
-            push(TokenKind::Identifier, start, i, lookupKeyword(s + start, k - start));
+            push(TokenKind::Identifier, start, i, full ? lookupKeyword(s + start, k - start) : Keyword::None);
             continue;
         }
         switch (c) {
@@ -425,14 +523,18 @@ bool tokenize(QStringView text, QVector<Token>& tokens, LexError& error) {
         }
         return fail(i, QStringLiteral("unexpected %1").arg(describeChar(s[i])));
     }
-    Token end;
-    end.kind = TokenKind::End;
-    end.start = std::uint32_t(n);
-    tokens.push_back(end);
+    if (full) {
+        Token end;
+        end.kind = TokenKind::End;
+        end.start = std::uint32_t(n);
+        tokens.push_back(end);
+    }
     return true;
 }
 
 QString stringValue(QStringView text, const Token& token) {
+    if (token.plain)
+        return QString(text.data() + token.start + 1, token.length - 2);
     QStringView raw = text.mid(token.start, token.length);
     if (!raw.isEmpty() && (raw.front() == u'N' || raw.front() == u'n'))
         raw = raw.mid(1);

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <QVector>
 #include <cstdint>
+#include <vector>
 
 namespace oraql {
 
@@ -134,12 +135,17 @@ enum class Keyword : std::uint8_t {
 struct Token {
     TokenKind kind = TokenKind::End;
     Keyword keyword = Keyword::None;
+    // String tokens: the text between the quotes is the value as it stands (no prefix, no
+    // doubled quote), so stringValue() need not look at it again.
+    bool plain = false;
     std::uint32_t start = 0;  // offset in the text, UTF-16 code units
     std::uint32_t length = 0; // length in the text, quotes included
 
     bool is(TokenKind k) const { return kind == k; }
     bool is(Keyword k) const { return kind == TokenKind::Identifier && keyword == k; }
 };
+
+using TokenList = std::vector<Token>;
 
 struct LexError {
     QString message;
@@ -149,7 +155,12 @@ struct LexError {
 // Splits `text` into tokens, the last being TokenKind::End at the end of the text. Returns false
 // and fills `error` when the text holds something that is no SQL token (a stray character, an
 // unterminated quote or comment).
-bool tokenize(QStringView text, QVector<Token>& tokens, LexError& error);
+enum class LexMode : std::uint8_t {
+    Full,         // every token, keywords told, and an End token
+    LiteralsOnly, // only the String and Number tokens: enough to tell a statement's shape
+};
+
+bool tokenize(QStringView text, TokenList& tokens, LexError& error, LexMode mode = LexMode::Full);
 
 // The value of a String token: quotes removed, doubled quotes undone, q'[...]' unwrapped.
 QString stringValue(QStringView text, const Token& token);

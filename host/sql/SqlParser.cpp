@@ -50,7 +50,7 @@ bool isSoftKeyword(Keyword k) {
 
 class Parser {
 public:
-    Parser(QStringView text, const QVector<Token>& tokens, Arena& arena)
+    Parser(QStringView text, const TokenList& tokens, Arena& arena)
         : text_(text), tokens_(tokens), arena_(arena) {}
 
     ParsedStatement run() {
@@ -71,14 +71,14 @@ private:
     // ----- tokens -----------------------------------------------------------------------------
 
     const Token& peek(int ahead = 0) const {
-        const qsizetype i = std::min<qsizetype>(pos_ + ahead, tokens_.size() - 1);
+        const qsizetype i = std::min<qsizetype>(pos_ + ahead, qsizetype(tokens_.size()) - 1);
         return tokens_[i];
     }
     const Token& advance() {
         const Token& t = tokens_[pos_];
         if (t.kind == TokenKind::String || t.kind == TokenKind::Number)
             ++literals_;
-        if (pos_ + 1 < tokens_.size())
+        if (pos_ + 1 < qsizetype(tokens_.size()))
             ++pos_;
         return t;
     }
@@ -1515,7 +1515,7 @@ private:
     }
 
     QStringView text_;
-    const QVector<Token>& tokens_;
+    const TokenList& tokens_;
     Arena& arena_;
     qsizetype pos_ = 0;
     std::uint32_t literals_ = 0;
@@ -1524,7 +1524,7 @@ private:
 
 } // namespace
 
-ParsedStatement parseStatement(QStringView text, const QVector<Token>& tokens, Arena& arena) {
+ParsedStatement parseStatement(QStringView text, const TokenList& tokens, Arena& arena) {
     Parser parser(text, tokens, arena);
     return parser.run();
 }

@@ -26,7 +26,7 @@ struct ParsedStatement {
 };
 
 // Parses one statement (a trailing ';' allowed). Throws TranslateError.
-ParsedStatement parseStatement(QStringView text, const QVector<Token>& tokens, ast::Arena& arena);
+ParsedStatement parseStatement(QStringView text, const TokenList& tokens, ast::Arena& arena);
 
 // Error helper shared with the printers: "line L, column C: <what>".
 [[noreturn]] void failAt(QStringView text, qsizetype offset, const QString& what);

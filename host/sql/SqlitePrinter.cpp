@@ -295,8 +295,9 @@ enum class SchemaId : std::uint8_t { Main, His };
 
 class Printer {
 public:
-    Printer(QStringView text, const QVector<Token>& tokens, bool parameterise)
-        : text_(text), tokens_(tokens), parameterise_(parameterise) {
+    Printer(QStringView text, const TokenList& tokens, bool parameterise)
+        : text_(text), tokens_(tokens), parameterise_(parameterise),
+          maxOutput_(text.size() * 64 + (1 << 20)) {
         out_.reserve(text.size() * 2 + 64);
     }
 
@@ -603,13 +604,17 @@ private:
                 Ty t = infer(f->args[0]).ty;
                 if (t == Ty::Null || (t == Ty::Unknown && info->fn != Fn::Max && info->fn != Fn::Min)) {
                     // nvl(col, sysdate) is a date whatever col holds: Oracle gives both one type.
+                    // Each argument is looked at once, so nested calls cost no more than their size.
+                    Ty second = Ty::Unknown;
                     for (std::uint32_t i = 1; i < f->args.count; ++i) {
                         const Ty ti = infer(f->args[i]).ty;
+                        if (i == 1)
+                            second = ti;
                         if (ti == Ty::Date)
                             return {Ty::Date, false};
                     }
                     if (t == Ty::Null && f->args.count > 1)
-                        t = infer(f->args[1]).ty;
+                        t = second;
                 }
                 return {t == Ty::Null ? Ty::Unknown : t, false};
             }
@@ -675,6 +680,10 @@ private:
     }
 
     void printExpr(const Expr* e, int minPrec = 0) {
+        // decode and CASE repeat their subject once per branch: nested in one another that grows
+        // without bound, so the text is capped instead of filling the memory.
+        if (out_.size() > maxOutput_)
+            fail(e->begin, QStringLiteral("the statement is too complex to translate"));
         const bool wrap = precedenceOf(e) < minPrec;
         if (wrap)
             put(u'(');
@@ -2283,8 +2292,9 @@ private:
     }
 
     QStringView text_;
-    const QVector<Token>& tokens_;
+    const TokenList& tokens_;
     const bool parameterise_;
+    const qsizetype maxOutput_;
     QString out_;
     SqlitePrint result_;
     int inline_ = 0;
@@ -2296,7 +2306,7 @@ private:
 
 } // namespace
 
-SqlitePrint printForSqlite(QStringView text, const QVector<Token>& tokens, const Statement& statement,
+SqlitePrint printForSqlite(QStringView text, const TokenList& tokens, const Statement& statement,
                            bool parameterise) {
     Printer printer(text, tokens, parameterise);
     return printer.run(statement);

@@ -24,7 +24,7 @@ struct SqlitePrint {
 };
 
 // Throws TranslateError.
-SqlitePrint printForSqlite(QStringView text, const QVector<Token>& tokens, const ast::Statement& statement,
+SqlitePrint printForSqlite(QStringView text, const TokenList& tokens, const ast::Statement& statement,
                            bool parameterise);
 
 } // namespace oraql

@@ -84,7 +84,10 @@ SqlTestDb::~SqlTestDb() {
 
 QString SqlTestDb::dataDir() {
     const QByteArray root = qgetenv("QUORLITH_TEST_SOURCE_DIR");
-    return QDir(QString::fromLocal8Bit(root)).filePath(QStringLiteral("tests/sql"));
+    if (!root.isEmpty())
+        return QDir(QString::fromLocal8Bit(root)).filePath(QStringLiteral("tests/sql"));
+    // Without the variable: the folder of this source file, which holds the data files too.
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath();
 }
 
 bool SqlTestDb::exec(const QString& sqlite, QString* error) {

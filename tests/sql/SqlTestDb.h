@@ -43,7 +43,7 @@ public:
 
     bool exec(const QString& sqlite, QString* error = nullptr);
 
-    // The folder of the test data: $QUORLITH_TEST_SOURCE_DIR/tests/sql.
+    // The folder of the test data: $QUORLITH_TEST_SOURCE_DIR/tests/sql, else this source folder.
     static QString dataDir();
 
 private:

@@ -156,6 +156,26 @@ TEST(MalformedInput, DeepNestingIsAnErrorNotAStackOverflow) {
     }
 }
 
+TEST(MalformedInput, NestedBranchesDoNotGrowWithoutBound) {
+    // decode and simple CASE repeat their subject per branch; nested in the subject that would
+    // double the text at every level.
+    QString decode = QStringLiteral("x");
+    QString simpleCase = QStringLiteral("x");
+    QString nvl = QStringLiteral("1");
+    for (int i = 0; i < 60; ++i) {
+        decode = QStringLiteral("decode(%1, 1, 'a', 2, 'b', 'c')").arg(decode);
+        simpleCase = QStringLiteral("case %1 when 1 then 'a' when 2 then 'b' end").arg(simpleCase);
+        nvl = QStringLiteral("nvl(null, %1)").arg(nvl);
+    }
+    for (const QString& e : {decode, simpleCase}) {
+        const oraql::Translation t = oraql::translateToSqlite(QStringLiteral("select %1 from t_a").arg(e));
+        EXPECT_FALSE(t.ok);
+        EXPECT_TRUE(t.error.contains(QStringLiteral("too complex"))) << t.error.toStdString();
+    }
+    const oraql::Translation t = oraql::translateToSqlite(QStringLiteral("select %1 v from dual").arg(nvl));
+    EXPECT_TRUE(t.ok) << t.error.toStdString();
+}
+
 TEST(MalformedInput, LongButFlatInputTranslates) {
     SqlTestDb& db = fixtureDb();
     // Thousands of terms in one list are no nesting: they translate and run.

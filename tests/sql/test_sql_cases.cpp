@@ -1,11 +1,13 @@
-// The case tables: every statement of the corpus (the system's own SQL, collected from its
-// specification) and the Oracle-semantics cases, each translated, run on SQLite against the
+// The case tables: every statement of the corpus (the SQL the system composes) and the
+// Oracle-semantics cases, each translated, run on SQLite against the
 // fixture and checked by the rows it returns or writes.
 
 #include "SqlCases.h"
 
 #include <QDir>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -35,16 +37,17 @@ void runGroup(const char* file, const QString& group) {
 
 } // namespace
 
+const char* const kSemanticsGroups[] = {
+    "empty-string",  "concat", "decode",      "dates",     "outer-joins", "rownum", "set-operators", "merge",
+    "read-only-his", "names",  "conversions", "functions", "ddl",         "errors", "queries"};
+
 class SemanticsCases : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SemanticsCases, RunAsOracleWould) {
     runGroup("semantics.cases", QString::fromLatin1(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, SemanticsCases,
-                         ::testing::Values("empty-string", "concat", "decode", "dates", "outer-joins",
-                                           "rownum", "set-operators", "merge", "read-only-his", "names",
-                                           "conversions", "functions", "ddl", "errors"));
+INSTANTIATE_TEST_SUITE_P(Oracle, SemanticsCases, ::testing::ValuesIn(kSemanticsGroups));
 
 const char* const kCorpusGroups[] = {
     "login",         "registration",  "community",        "floor-plans",         "surveying",
@@ -62,16 +65,14 @@ TEST_P(CorpusCases, RunWithTheRowsOracleGives) {
 INSTANTIATE_TEST_SUITE_P(System, CorpusCases, ::testing::ValuesIn(kCorpusGroups));
 
 TEST(SqlCaseFiles, EveryCaseBelongsToAGroupThatRuns) {
-    QStringList corpusGroups;
-    for (const char* g : kCorpusGroups)
-        corpusGroups << QString::fromLatin1(g);
-    for (const SqlCase& c : loadCases("corpus.cases"))
-        EXPECT_TRUE(corpusGroups.contains(c.group))
-            << "corpus.cases:" << c.line << " group " << c.group.toStdString();
-    const QStringList semanticsGroups = {
-        "empty-string", "concat",        "decode", "dates",       "outer-joins", "rownum", "set-operators",
-        "merge",        "read-only-his", "names",  "conversions", "functions",   "ddl",    "errors"};
-    for (const SqlCase& c : loadCases("semantics.cases"))
-        EXPECT_TRUE(semanticsGroups.contains(c.group))
-            << "semantics.cases:" << c.line << " group " << c.group.toStdString();
+    auto check = [](const char* file, const auto& groups) {
+        QStringList known;
+        for (const char* g : groups)
+            known << QString::fromLatin1(g);
+        for (const SqlCase& c : loadCases(file))
+            EXPECT_TRUE(known.contains(c.group))
+                << file << ":" << c.line << " group " << c.group.toStdString();
+    };
+    check("corpus.cases", kCorpusGroups);
+    check("semantics.cases", kSemanticsGroups);
 }

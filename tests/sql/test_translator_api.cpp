@@ -206,6 +206,42 @@ TEST(TranslatorApi, ARepeatedShapeGivesTheSameStatementAndItsOwnValues) {
     EXPECT_EQ(parameterised(shape.arg(-1)).statements[0], first);
 }
 
+TEST(TranslatorApi, ACachedShapeNeverStandsInForAnotherStatement) {
+    // Each variant, after its shape was cached by the one before, must translate as it does fresh.
+    const QStringList variants = {
+        QStringLiteral("update t_a set name = 'x' where id = 1"),
+        QStringLiteral("update t_a set name = 'y' where id = 2"),
+        QStringLiteral("update t_a set name = 'it''s' where id = 3"),
+        QStringLiteral("update t_a set name = N'n' where id = 3"),
+        QStringLiteral("update t_a set name = q'[q's]' where id = 3"),
+        QStringLiteral("update t_a set name = 5 where id = 3"),
+        QStringLiteral("update t_a set name = '5' where id = '3'"),
+        QStringLiteral("update t_a set name = '' where id = 3.5e2"),
+        QStringLiteral("update t_a set name = 'z' where id = 3 "),
+        QStringLiteral("update  t_a set name = 'z' where id = 3"),
+        QStringLiteral("update t_a set name = 'z' where id = 3 and 1 = 1"),
+        QStringLiteral("update t_a set name = 'z' where id = 3x"),
+        QStringLiteral("update t_a set name = 'z where id = 3"),
+        QStringLiteral("update t_a set name = 'z' where id = 'a' || 'b'"),
+        QStringLiteral("update t_a set name = 'z' where id = .5"),
+        QStringLiteral("update t_a set name = 'z' where id = 5."),
+        QStringLiteral("select id from t_a where id = 1 order by 1"),
+        QStringLiteral("select id from t_a where id = 2 order by 2"),
+        QStringLiteral("select id from t_a where id = 2 order by 1"),
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& v : variants) {
+            const Translation cached = parameterised(v);
+            oraql::clearTranslationCache();
+            const Translation fresh = parameterised(v);
+            EXPECT_EQ(cached.ok, fresh.ok) << v.toStdString();
+            EXPECT_EQ(cached.error, fresh.error) << v.toStdString();
+            EXPECT_EQ(cached.statements, fresh.statements) << v.toStdString();
+            EXPECT_EQ(cached.parameters, fresh.parameters) << v.toStdString();
+        }
+    }
+}
+
 TEST(TranslatorApi, TranslatesFromSeveralThreadsAtOnce) {
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
