@@ -39,4 +39,3 @@ bool Startup::prepareFolder(const Options& options, QString* error) {
     ProgramFolder::setRoot(ProgramFolder::choose(options.home));
     return ProgramFolder::prepare(error);
 }
-

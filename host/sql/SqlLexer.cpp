@@ -109,20 +109,7 @@ constexpr KeywordEntry kKeywords[] = {
     {"WITH", Keyword::With},
 };
 
-constexpr bool keywordsSorted() {
-    for (std::size_t i = 1; i < std::size(kKeywords); ++i) {
-        const char* a = kKeywords[i - 1].text;
-        const char* b = kKeywords[i].text;
-        while (*a && *a == *b) {
-            ++a;
-            ++b;
-        }
-        if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b))
-            return false;
-    }
-    return true;
-}
-static_assert(keywordsSorted(), "keyword table must be sorted");
+static_assert(namesAscending(kKeywords, &KeywordEntry::text), "keyword table must be sorted");
 
 constexpr std::size_t kLongestKeyword = 10;
 

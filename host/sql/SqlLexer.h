@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Tokens of Oracle SQL text. The lexer knows nothing of any engine: it splits the text into
 // identifiers, keywords, literals and symbols and remembers where each one stands.
 
@@ -169,5 +171,22 @@ QStringView quotedName(QStringView text, const Token& token);
 
 // "line 2, column 5" for an offset of `text` (columns count characters from 1).
 QString describePosition(QStringView text, qsizetype offset);
+
+// True when the names of a static lookup table stand in strictly ascending byte order, which its
+// binary search relies on; the tables check it at compile time.
+template <class Row, std::size_t N>
+constexpr bool namesAscending(const Row (&table)[N], const char* Row::*name) {
+    for (std::size_t i = 1; i < N; ++i) {
+        const char* a = table[i - 1].*name;
+        const char* b = table[i].*name;
+        while (*a && *a == *b) {
+            ++a;
+            ++b;
+        }
+        if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b))
+            return false;
+    }
+    return true;
+}
 
 } // namespace oraql

@@ -116,20 +116,7 @@ constexpr FnInfo kFunctions[] = {
     {"upper", Fn::Upper, 1, 1},
 };
 
-constexpr bool functionsSorted() {
-    for (std::size_t i = 1; i < std::size(kFunctions); ++i) {
-        const char* a = kFunctions[i - 1].name;
-        const char* b = kFunctions[i].name;
-        while (*a && *a == *b) {
-            ++a;
-            ++b;
-        }
-        if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b))
-            return false;
-    }
-    return true;
-}
-static_assert(functionsSorted(), "function table must be sorted");
+static_assert(namesAscending(kFunctions, &FnInfo::name), "function table must be sorted");
 
 const FnInfo* lookupFunction(const Ident& name) {
     if (name.quoted || name.text.size() > 20)

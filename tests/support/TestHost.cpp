@@ -4,8 +4,8 @@
 #include "data/OracleValues.h"
 #include "data/ProgramDatabase.h"
 #include "data/RecordCatalogBridge.h"
-#include "model/TableDef.h"
 #include "data/TdmBasicService.h"
+#include "model/TableDef.h"
 
 #include <gtest/gtest.h>
 
