@@ -23,10 +23,11 @@ const QStringList kDeveloperKeys{"CQJY_KFSSN",   "ID",     "CLASS",      "UPDATE
                                  "ENTERPRISESN", "KFSDJH", "ZX_FLAG_KFS"};
 const QStringList kEnterpriseKeys{"ID", "CLASS", "UPDATECOUNT", "VALID"};
 
-void setLabels(TSQLControl& sql, const TdmBasicService* service) {
+// Text lengths as the schema declares them, so that too long a text is refused with the label.
+void applyLengths(TSQLControl& sql, TdmBasicService* service) {
     if (!service)
         return;
-    const SchemaCatalog& catalog = const_cast<TdmBasicService*>(service)->Catalog();
+    const SchemaCatalog& catalog = service->Catalog();
     for (int i = 0; i < sql.ColnFields.Count(); ++i) {
         TColnField& f = sql.ColnFields.Items(i);
         if (const SchemaColumn* c = catalog.column(sql.TableName, f.Name);
@@ -133,8 +134,8 @@ Tfrmcorporation::~Tfrmcorporation() = default;
 
 void Tfrmcorporation::FormShow() {
     TfrmBasic::FormShow();
-    setLabels(*sqlDev, DataService);
-    setLabels(*sqlEnt, DataService);
+    applyLengths(*sqlDev, DataService);
+    applyLengths(*sqlEnt, DataService);
     if (IsEdit && KFSDataSet) {
         developerKey_ = KFSDataSet->FieldByName(QStringLiteral("cqjy_kfssn")).AsString();
         // The enterprise is found by the developer's enterprise key when the dataset has it; the
