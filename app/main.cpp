@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
         std::fputs(options.message.toLocal8Bit().constData(), options.exitCode ? stderr : stdout);
         return options.exitCode;
     }
+    // From the start: a signal that arrives while the database opens ends the first event loop.
+    quitOnTerminationSignals();
     QString error;
     if (!Startup::prepareFolder(options, &error)) {
         userInteraction().MessageBox(error, QStringLiteral("启动"), UserInteraction::Icon::Error);
@@ -62,7 +64,6 @@ int main(int argc, char** argv) {
                                      UserInteraction::Icon::Error);
         return 1;
     }
-    quitOnTerminationSignals();
     if (!session.login())
         return 0;
     session.shell().show();
