@@ -24,6 +24,17 @@ QTableWidgetItem* readOnlyItem(const QString& text) {
     return item;
 }
 
+// The editing table of both editors: four columns with their captions, one row selected at a time.
+void setUpTable(QTableWidget* table, const QString& name, const QStringList& captions) {
+    table->setObjectName(name);
+    table->setColumnCount(static_cast<int>(captions.size()));
+    table->setHorizontalHeaderLabels(captions);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
 } // namespace
 
 // --- columns
@@ -33,14 +44,9 @@ TfrmGridColumns::TfrmGridColumns(TSkinColorDBGrid* grid, QWidget* parent)
     setObjectName(QStringLiteral("frmEditColumns"));
     setWindowTitle(QStringLiteral("编辑单元格"));
     resize(520, 420);
-    table_->setObjectName(QStringLiteral("gdColumns"));
-    table_->setColumnCount(4);
-    table_->setHorizontalHeaderLabels(
+    setUpTable(
+        table_, QStringLiteral("gdColumns"),
         {QStringLiteral("显示"), QStringLiteral("字段"), QStringLiteral("标题"), QStringLiteral("宽度")});
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->verticalHeader()->setVisible(false);
-    table_->horizontalHeader()->setStretchLastSection(true);
 
     // The layout's columns first (also those the data does not hold now), then the other fields.
     struct Row {
@@ -184,14 +190,9 @@ TfrmGridConditions::TfrmGridConditions(TSkinColorDBGrid* grid, QWidget* parent)
     setObjectName(QStringLiteral("frmEditConditions"));
     setWindowTitle(QStringLiteral("编辑条件"));
     resize(560, 360);
-    table_->setObjectName(QStringLiteral("gdConditions"));
-    table_->setColumnCount(4);
-    table_->setHorizontalHeaderLabels(
+    setUpTable(
+        table_, QStringLiteral("gdConditions"),
         {QStringLiteral("字段"), QStringLiteral("比较"), QStringLiteral("值"), QStringLiteral("颜色")});
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->verticalHeader()->setVisible(false);
-    table_->horizontalHeader()->setStretchLastSection(true);
     for (const TGridCondition& c : grid->Conditions())
         AddRow(c.FieldName, c.Operator, c.Value, c.Color);
 

@@ -960,35 +960,23 @@ private:
         return parseOr();
     }
 
-    Expr* parseOr() {
-        Expr* first = parseAnd();
-        if (!peek().is(Keyword::Or))
-            return first;
-        QVarLengthArray<Expr*, 16> terms;
-        terms.push_back(first);
-        while (accept(Keyword::Or))
-            terms.push_back(parseAnd());
-        auto* e = node<LogicalExpr>(ExprKind::Logical, first->begin);
-        e->isAnd = false;
-        e->terms = toList(terms);
-        std::uint32_t d = 0;
-        for (Expr* t : terms)
-            d = std::max(d, t->depth);
-        setDepth(e, d + 1);
-        e->end = terms.back()->end;
-        return e;
-    }
+    Expr* parseOr() { return parseLogical(false); }
 
-    Expr* parseAnd() {
-        Expr* first = parseNot();
-        if (!peek().is(Keyword::And))
+    Expr* parseAnd() { return parseLogical(true); }
+
+    // A chain of OR terms (each an AND chain) or of AND terms (each a NOT term), as one node.
+    Expr* parseLogical(bool isAnd) {
+        const Keyword op = isAnd ? Keyword::And : Keyword::Or;
+        auto term = [this, isAnd] { return isAnd ? parseNot() : parseAnd(); };
+        Expr* first = term();
+        if (!peek().is(op))
             return first;
         QVarLengthArray<Expr*, 16> terms;
         terms.push_back(first);
-        while (accept(Keyword::And))
-            terms.push_back(parseNot());
+        while (accept(op))
+            terms.push_back(term());
         auto* e = node<LogicalExpr>(ExprKind::Logical, first->begin);
-        e->isAnd = true;
+        e->isAnd = isAnd;
         e->terms = toList(terms);
         std::uint32_t d = 0;
         for (Expr* t : terms)
