@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 1
+-- schema-version: 2
 
 -- Developers, agencies and enterprises
 

@@ -33,7 +33,9 @@ VALUES ('Halvenmoor', '开发商通用资料查询数据集', '<QueryGroup name=
   </Dataset>
   <Dataset name="已登记的房屋分栋资料">
     <Query name="小区登记分栋搜索">
-      <SQL><![CDATA[select * from PLRM.RW4_CQJY_ALLSPFFDDATA order by XMZL_SPF, SPFDH, CQJY_SPFSN]]></SQL>
+      <SQL><![CDATA[select * from PLRM.RW4_CQJY_ALLSPFFDDATA
+            where CQJY_KFSSN in (select k.CQJY_KFSSN from PLRM.CQJY_KFS k where k.ENTERPRISESN = :ENTERPRISEID)
+            order by XMZL_SPF, SPFDH, CQJY_SPFSN]]></SQL>
       <Field name="XMZL_SPF" caption="商品房坐落" key="1"/>
       <Field name="SPFDH" caption="栋号" key="1"/>
       <Field name="项目名称" caption="项目名称" key="1"/>
@@ -50,6 +52,8 @@ VALUES ('Halvenmoor', '开发商通用资料查询数据集', '<QueryGroup name=
                   p.GCMC, p.CHLX
              from PLRM.FCCH_CQJY_SPF s, PLRM.FCCH_CHGL p
             where p.FCCH_CHGLSN(+) = s.FCCH_CHGLSN
+              and s.FCCH_CHGLSN in (select r.FCCH_CHGLSN from PLRM.FCCH_CHGL_REQUEST r where r.SYSUSERSN in (select u.SYSUSERSN from PLRM.UM_SYSUSER u, PLRM.UM_EMPLOYEE e, PLRM.UM_DEPARTMENT d
+                        where e.EMPLOYEESN = u.EMPLOYEESN and d.DEPARTMENTSN = e.DEPARTMENTSN and d.ENTERPRISEID = :ENTERPRISEID))
             order by s.FCCH_SPFSN]]></SQL>
       <Field name="XMZL_SPF" caption="商品房坐落" key="1"/>
       <Field name="SPFDH" caption="栋号" key="1"/>
@@ -131,6 +135,11 @@ VALUES ('Halvenmoor', '开发商通用资料查询数据集', '<QueryGroup name=
       <SQL><![CDATA[select p.*
              from PLRM.CQDJ_HOUSEPUBLIC p
             where p.GYLX = ''建筑区划内''
+              and p.ID in (select r.CHILDID from PLRM.CQJY_SPF_REGOTHERBASE r, PLRM.CQJY_SPF s, PLRM.CQJY_KFS k
+                            where s.CQJY_SPFSN = r.PARENTID and k.CQJY_KFSSN = s.CQJY_KFSSN and k.ENTERPRISESN = :ENTERPRISEID
+                           union
+                           select r.CHILDID from PLRM.CQJY_SPF_REGOTHERBASE r, PLRM.DEV_SPF s, PLRM.CQJY_KFS k
+                            where s.CQJY_SPFSN = r.PARENTID and k.CQJY_KFSSN = s.CQJY_KFSSN and k.ENTERPRISESN = :ENTERPRISEID)
             order by p.ID]]></SQL>
       <Field name="QTYZ" caption="全体业主" key="1"/>
       <Field name="GYBH" caption="共有部分编号" key="1"/>
@@ -147,6 +156,7 @@ VALUES ('Halvenmoor', '开发商通用资料查询数据集', '<QueryGroup name=
                   k.KFSNAME
              from PLRM.CQDJ_SPFQQ q, PLRM.CQJY_KFS k
             where k.CQJY_KFSSN(+) = q.CQJY_KFSSN
+              and q.CQJY_KFSSN in (select k.CQJY_KFSSN from PLRM.CQJY_KFS k where k.ENTERPRISESN = :ENTERPRISEID)
             order by q.CQDJ_SPFQQSN desc]]></SQL>
       <Field name="XMZL_SPFQQ" caption="项目坐落" key="1"/>
       <Field name="QQH" caption="流水号" key="1"/>
