@@ -6,6 +6,7 @@
 #include "data/RecordCatalogBridge.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
+#include "forms/HostContext.h"
 #include "forms/UserInteraction.h"
 #include "login/Form_Corporation.h"
 #include "login/upcDevLogin.h"
@@ -18,6 +19,8 @@
 Session::Session() : login_(std::make_unique<TpcDevLogin>()) {}
 
 Session::~Session() {
+    if (HostContext::Current() == &context_)
+        HostContext::SetCurrent(nullptr);
     shell_.reset();
     login_.reset();
     RecordCatalog::install(nullptr);
@@ -45,6 +48,14 @@ bool Session::login() {
         if (result != TpcLogin::mrLoginRefused)
             return false;
     }
+    context_ = HostContext();
+    context_.DataService = service_;
+    context_.User.Assign(*login_->SysUser());
+    const TpcDevLogin::LoginKind kind = login_->LastLoginKind();
+    context_.KFS = kind == TpcDevLogin::LoginKind::Developer ? login_->KFS : nullptr;
+    context_.Agent = kind == TpcDevLogin::LoginKind::Agency ? login_->Agent : nullptr;
+    context_.AppName = TpcConfigXML::DefaultAppName();
+    HostContext::SetCurrent(&context_);
     if (shell_)
         buildMenus();
     return true;
@@ -86,52 +97,22 @@ void Session::buildMenus() {
 void Session::openEnterpriseApplication() {
     if (!service_ || login_->LastLoginKind() != TpcDevLogin::LoginKind::Developer)
         return;
-    TClientDataSet application;
-    const QString sql =
-        QStringLiteral(
-            "select k.*, e.ENTERPRISENAME, e.ADDRESS, e.TEL, e.E_MAIL, e.ENTERPRISETYPE, e.LINKMAN, "
-            "e.REG_DATE, e.TXDZ, e.BAH, e.BA_DATE, e.DWDM, e.OTHERINFO "
-            "from PLRM.CQJY_KFS k, PLRM.UM_ENTERPRISE e where k.ENTERPRISESN = e.ID and k.CQJY_KFSSN = %1")
-            .arg(SqlText::quote(login_->KFS->AsString(QStringLiteral("CQJY_KFSSN"))));
-    if (!service_->GetQueryBySQL(application, sql, -1) || application.IsEmpty()) {
-        userInteraction().MessageBox(QStringLiteral("对不起，未找到本企业的资料。"),
-                                     QStringLiteral("企业资料"), UserInteraction::Icon::Warning);
-        return;
-    }
-    CreateForm(frmcorporation, shell_.get());
-    frmcorporation->DataService = service_;
-    frmcorporation->IsEdit = true;
-    frmcorporation->KFSDataSet = &application;
-    frmcorporation->ShowModal();
-    FreeForm(frmcorporation);
+    TpcDevLogin controller;
+    controller.BindContext(context_);
+    controller.ShowDevInfoForm();
 }
 
 void Session::openCommunityRegister(bool change) {
     if (!service_ || login_->LastLoginKind() != TpcDevLogin::LoginKind::Developer)
         return;
     TpcConfigXML config(service_);
+    context_.ConfigXML = &config;
+    context_.Parent = shell_.get();
     TpcCommunity register_;
-    register_.BindDataService(service_);
-    register_.ComDataSet = service_->QueryDataSet();
-    register_.ConfigXML = &config;
-    register_.KFS = login_->KFS;
-    register_.AppName = TpcConfigXML::DefaultAppName();
-    register_.SysUser()->Assign(*login_->SysUser());
-    if (!register_.ShowComSearchForm() || !change || !register_.Community())
-        return;
-    const QString key = register_.Community()->AsString(QStringLiteral("ID"));
-    if (key.isEmpty())
-        return;
-    // The change form edits every stored property, so the whole row is loaded first.
-    TClientDataSet row;
-    if (!service_->GetQueryBySQL(
-            row, QStringLiteral("select * from PLRM.CQJY_COMMUNITY where ID=%1").arg(SqlText::quote(key)),
-            -1) ||
-        row.IsEmpty()) {
-        userInteraction().MessageBox(QStringLiteral("对不起，未找到该小区的资料。"),
-                                     QStringLiteral("小区变更"), UserInteraction::Icon::Warning);
-        return;
-    }
-    register_.FillDTOByDS(row, *register_.Community());
-    register_.ShowCommunityForm(key, false);
+    register_.BindContext(context_);
+    if (change)
+        register_.ShowComChangeForm();
+    else
+        register_.ShowComSearchForm();
+    context_.ConfigXML = nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/HostContext.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -44,4 +46,5 @@ private:
     TdmBasicService* service_ = nullptr;
     std::unique_ptr<TpcDevLogin> login_;
     std::unique_ptr<MainWindow> shell_;
+    HostContext context_; // the logged-in user's, current while the session runs
 };

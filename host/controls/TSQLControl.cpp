@@ -12,9 +12,12 @@
 
 namespace {
 
-int gbkLength(const QString& text) {
-    QByteArray bytes = Gbk::encodeLossy(text);
-    return static_cast<int>(bytes.size());
+// What a control showed when InitUpdateData last filled it, and the row it came from.
+const char* const kLoadedText = "quorlith_loaded_text";
+const char* const kLoadedRow = "quorlith_loaded_row";
+
+QString rowKey(const TClientDataSet* dataset) {
+    return QStringLiteral("%1:%2").arg(reinterpret_cast<quintptr>(dataset)).arg(dataset->RecNo());
 }
 
 } // namespace
@@ -22,8 +25,12 @@ int gbkLength(const QString& text) {
 void TColnField::SetValue(const QString& text) {
     value_ = text;
     hasValue_ = true;
-    if (WinControl)
+    loaded_ = false;
+    if (WinControl) {
         RecordBinding::setControlText(WinControl, text);
+        // A value given by code is written, whatever was loaded before.
+        WinControl->setProperty(kLoadedText, QVariant());
+    }
 }
 
 void TColnField::SetMaxLength(int length) {
@@ -88,8 +95,14 @@ bool TSQLControl::CheckValue() {
         } else if (f.DataType == dtDate || f.DataType == dtDateTime) {
             if (!Texts::parseDateTime(text).isValid())
                 complaint = label + QStringLiteral("不是有效的日期！");
-        } else if (f.MaxLength > 0 && gbkLength(text) > f.MaxLength) {
-            complaint = label + QStringLiteral("超出了最大长度%1（一个汉字占两位）！").arg(f.MaxLength);
+        } else if (const QString bad = Gbk::firstUnencodable(text); !bad.isEmpty()) {
+            complaint =
+                label + QStringLiteral("中的字符“") + bad + QStringLiteral("”无法保存，请改用其他字符！");
+        } else if (f.MaxLength > 0) {
+            QByteArray bytes;
+            Gbk::encode(text, bytes);
+            if (bytes.size() > f.MaxLength)
+                complaint = label + QStringLiteral("超出了最大长度%1（一个汉字占两位）！").arg(f.MaxLength);
         }
         if (!complaint.isEmpty()) {
             userInteraction().ShowDlg(QStringLiteral("数据检查提示"), complaint, QStringLiteral("提示"));
@@ -129,6 +142,13 @@ QString TSQLControl::GetSQL() const {
         const TColnField& f = ColnFields.Items(i);
         if (!f.HasValue())
             continue;
+        if (actionType_ == AtUpdate) {
+            if (!f.WinControl && f.loaded_)
+                continue;
+            const QVariant loaded = f.WinControl ? f.WinControl->property(kLoadedText) : QVariant();
+            if (loaded.isValid() && RecordBinding::controlText(f.WinControl) == loaded.toString())
+                continue;
+        }
         names.append(f.Name);
         values.append(literal(f));
     }
@@ -154,6 +174,10 @@ void TSQLControl::InitUpdateData() {
         const TField field = dataset_->FindField(f.Name);
         if (!field.IsValid())
             continue;
+        const QString row = rowKey(dataset_);
+        if (field.IsNull() && f.WinControl && f.WinControl->property(kLoadedRow).toString() == row &&
+            !f.WinControl->property(kLoadedText).toString().isEmpty())
+            continue; // another column of this row filled the control
         QString text;
         if (!field.IsNull() && (f.DataType == dtDate || f.DataType == dtDateTime)) {
             const QDateTime d = field.DataType() == TFieldType::ftDateTime
@@ -164,6 +188,13 @@ void TSQLControl::InitUpdateData() {
         } else {
             text = field.AsString();
         }
-        f.SetValue(text);
+        f.value_ = text;
+        f.hasValue_ = true;
+        f.loaded_ = true;
+        if (f.WinControl) {
+            RecordBinding::setControlText(f.WinControl, text);
+            f.WinControl->setProperty(kLoadedText, RecordBinding::controlText(f.WinControl));
+            f.WinControl->setProperty(kLoadedRow, row);
+        }
     }
 }

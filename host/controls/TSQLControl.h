@@ -31,6 +31,7 @@ public:
     void ClearValue() {
         value_.clear();
         hasValue_ = false;
+        loaded_ = false;
     }
     // The current value: the bound control's text, else the value last set; blank date edits are "".
     QString Value() const;
@@ -41,6 +42,7 @@ private:
     friend class TSQLControl;
     QString value_;
     bool hasValue_ = false;
+    bool loaded_ = false; // the value came from InitUpdateData and was not set since
 };
 
 class TColnFields {
@@ -77,16 +79,22 @@ public:
 
     void SetVqDataSet(TClientDataSet* dataset) { dataset_ = dataset; }
     // Each listed column present in the dataset's current row takes the row's value and its control
-    // shows it; other columns keep theirs. A dataset without a row changes nothing.
+    // shows it; other columns keep theirs. A dataset without a row changes nothing. One control can
+    // serve several columns, of this binding or of another one loaded from the same row: a NULL
+    // then does not clear what another of its columns showed.
     void InitUpdateData();
 
     // Checks every column: required ones not empty, numbers numeric, dates real dates, texts within
-    // their length. Tells the user about the first problem, focuses its control and returns false.
+    // their length and made of characters code page 936 can store. Tells the user about the first
+    // problem, focuses its control and returns false.
     bool CheckValue();
 
     // One INSERT into TableName (AtInsert) or one UPDATE restricted by the condition (AtUpdate) over
-    // the listed columns that have a value. Empty when there is nothing to write, or for an update
-    // without a condition (which would change every row).
+    // the listed columns that have a value. An UPDATE leaves out what is as it was loaded: a
+    // control whose text was not changed since InitUpdateData filled it, and an unbound column
+    // whose loaded value was not set since (the row keeps what it stores, e.g. a date's time of day
+    // or the other value of a control that two differing columns fed). Empty when there is
+    // nothing to write, or for an update without a condition (which would change every row).
     QString GetSQL() const;
 
 private:

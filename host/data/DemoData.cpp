@@ -8,10 +8,13 @@ using oravalue::literal;
 
 namespace {
 
-constexpr int kFloors = 6;
-constexpr int kUnitsPerFloor = 2;
 constexpr double kUnitArea = 89.5;
 constexpr double kInnerArea = 75.25;
+const QString kRegistrationRule = QStringLiteral("系统保留开发商登记号");
+
+QString num(qint64 n) {
+    return QString::number(n);
+}
 
 qint64 nextValue(TdmBasicService& service, const QString& sequence, QString* error) {
     if (!service.GetData(QStringLiteral("select %1.nextval id from dual").arg(sequence)) ||
@@ -22,23 +25,19 @@ qint64 nextValue(TdmBasicService& service, const QString& sequence, QString* err
     return service.QueryDataSet()->FieldByName(QStringLiteral("id")).AsInteger();
 }
 
+// Every value goes in with one arg() call, so a text holding "%1" stays what it is.
 QString buildingInsert(const QString& table, qint64 sn, const QString& number, qint64 developer,
-                       const QString& location, bool history) {
+                       const QString& location, const DeveloperSpec& spec, bool history) {
+    const int units = spec.floors * spec.unitsPerFloor;
     return QStringLiteral(
                "insert into %1 (CQJY_SPFSN, ID, CLASS, UPDATECOUNT, SPFDH, SPFCS, FWZTS, SPFFWTS, "
                "ZX_FLAG_SPF, QQ_FLAG, CQJY_KFSSN, CQJY_KFSCLASS, CQJY_KFSID, XMZL_SPF, JZJG, FWYT_SPF, "
                "JZZMJ, TNJZMJ, JGNY, HAVE_DT_FLAG%2) values (%3, %3, 'TCQJY_SPFDAO', 1, %4, %5, %6, %6, "
                "1, 0, %7, 'TCQJY_KFSDAO', %7, %8, '钢混', '住宅', %9, %10, '2024-06', 1%11)")
-        .arg(table, history ? QStringLiteral(", CQJY_YSXKZID") : QString())
-        .arg(sn)
-        .arg(literal(number))
-        .arg(kFloors)
-        .arg(kFloors * kUnitsPerFloor)
-        .arg(developer)
-        .arg(literal(location))
-        .arg(oravalue::numberText(kFloors * kUnitsPerFloor * kUnitArea))
-        .arg(oravalue::numberText(kFloors * kUnitsPerFloor * kInnerArea))
-        .arg(history ? QStringLiteral(", null") : QString());
+        .arg(table, history ? QStringLiteral(", CQJY_YSXKZID") : QString(), num(sn), literal(number),
+             num(spec.floors), num(units), num(developer), literal(location),
+             oravalue::numberText(units * kUnitArea), oravalue::numberText(units * kInnerArea),
+             history ? QStringLiteral(", null") : QString());
 }
 
 QString unitInsert(const QString& table, qint64 sn, qint64 building, qint64 developer, int floor,
@@ -50,14 +49,9 @@ QString unitInsert(const QString& table, qint64 sn, qint64 building, qint64 deve
                "SELL_AVG_PRICE, ZX_FLAG_FWFHB, QQ_FLAG_FWFHB, CF_FLAG_FWFHB, JZ_FLAG, YSHTBA_FLAG, "
                "SELF_OWN_FLAG, YG_FLAG) values (%2, %2, 'TCQJY_FWFHBDAO', 1, %3, %3, %4, %5, %6, %7, '', '', "
                "%8, '住宅', '三室两厅', %9, %10, %11, %9, %10, %11, 6800, 1, 0, 0, 0, 0, 0, 0)")
-        .arg(table)
-        .arg(sn)
-        .arg(building)
-        .arg(developer)
-        .arg(floor)
-        .arg(literal(QString::number(floor)), literal(number), literal(location))
-        .arg(oravalue::numberText(kUnitArea), oravalue::numberText(kInnerArea),
-             oravalue::numberText(kUnitArea - kInnerArea));
+        .arg(table, num(sn), num(building), num(developer), num(floor), literal(QString::number(floor)),
+             literal(number), literal(location), oravalue::numberText(kUnitArea),
+             oravalue::numberText(kInnerArea), oravalue::numberText(kUnitArea - kInnerArea));
 }
 
 QString link(const QString& table, qint64 parent, const QString& parentClass, qint64 child,
@@ -65,154 +59,225 @@ QString link(const QString& table, qint64 parent, const QString& parentClass, qi
     return QStringLiteral(
                "insert into %1 (ID, PARENTCLASS, PARENTID, CHILDCLASS, CHILDID, SEQUENCENO) values (%2, "
                "%3, %4, %5, %2, 1)")
-        .arg(table)
-        .arg(child)
-        .arg(literal(parentClass))
-        .arg(parent)
-        .arg(literal(childClass));
+        .arg(table, num(child), literal(parentClass), num(parent), literal(childClass));
+}
+
+// The statements of one load: the main batch, the history copies and the number reserved for it.
+struct Load {
+    StringArray batch;
+    StringArray history;
+    QString registration;
+};
+
+// A load that stops before it is stored gives its registration number back.
+bool release(TdmBasicService& service, Load& load) {
+    if (!load.registration.isEmpty())
+        service.UserManagerService()->ReleaseReservedNumber(kRegistrationRule, load.registration);
+    load.registration.clear();
+    return false;
+}
+
+bool composeDeveloper(TdmBasicService& service, const DeveloperSpec& spec, Load& load, DemoKeys& k,
+                      QString* why) {
+    const qint64 enterprise = nextValue(service, QStringLiteral("PLRM.UM_GERSN"), why);
+    k.developerSn = enterprise ? nextValue(service, QStringLiteral("PLRM.CQJY_KFSSN"), why) : 0;
+    const qint64 community =
+        k.developerSn ? nextValue(service, QStringLiteral("PLRM.CQJY_COMMUNITYSN"), why) : 0;
+    if (!community)
+        return false;
+    k.enterpriseId = num(enterprise);
+    k.enterpriseName = spec.enterpriseName;
+    k.communityId = num(community);
+    k.communityName = spec.communityName;
+    k.unitsPerBuilding = spec.floors * spec.unitsPerFloor;
+    load.registration = service.UserManagerService()->NextReservedNumber(0, kRegistrationRule);
+    if (load.registration.isEmpty()) {
+        *why = service.UserManagerService()->lastError();
+        return false;
+    }
+
+    load.batch.Add(
+        QStringLiteral(
+            "insert into PLRM.UM_ENTERPRISE (CLASS, ID, UPDATECOUNT, ENTERPRISENAME, FRDB, ADDRESS, TEL, "
+            "ENTERPRISETYPE, LINKMAN, REG_DATE, QYXZ, VALID) values ('TEnterpriseDAO', %1, 1, %2, '张示范', "
+            "%3, '0000-12345678', '房地产开发企业', '李联系', to_date('2010-05-18', 'yyyy-mm-dd'), "
+            "'有限责任公司', 1)")
+            .arg(num(enterprise), literal(spec.enterpriseName), literal(spec.position)));
+    load.batch.Add(
+        QStringLiteral(
+            "insert into PLRM.CQJY_KFS (CQJY_KFSSN, ID, CLASS, UPDATECOUNT, KFSNAME, QYDZ, FRDB, QYXZ, ZZDJ, "
+            "LXR, LXDH, KFSDJH, ZX_FLAG_KFS, ENTERPRISESN, WORK_ADDRESS, DJ_DATE_KFS) values (%1, %1, "
+            "'TCQJY_KFSDAO', 1, %2, %3, '张示范', '有限责任公司', '二级', '李联系', '0000-12345678', %4, 1, "
+            "%5, %3, to_date('2010-05-18', 'yyyy-mm-dd'))")
+            .arg(num(k.developerSn), literal(spec.enterpriseName), literal(spec.position),
+                 literal(load.registration), num(enterprise)));
+    for (const char* right :
+         {"开发商资料管理", "项目登记", "预售许可申请", "初始登记申请", "合同备案", "转移登记申请"})
+        load.batch.Add(QStringLiteral("insert into PLRM.UM_RIGHT (ENTERPRISEID, RIGHTNAME) values (%1, %2)")
+                           .arg(num(enterprise), literal(QString::fromUtf8(right))));
+    load.batch.Add(
+        QStringLiteral(
+            "insert into PLRM.CQJY_COMMUNITY (ID, CLASS, UPDATECOUNT, PROJECTPOSITION, COMMUNITYNAME, "
+            "PROPERTYMANAGEMENT, CQJY_KFSCLASS, CQJY_KFSID, ZX_FLAG_COMMUNITY) values (%1, "
+            "'TCQJY_COMMUNITYDAO', 1, %2, %3, '示范物业服务有限公司', 'TCQJY_KFSDAO', %4, 1)")
+            .arg(num(community), literal(spec.position), literal(spec.communityName), num(k.developerSn)));
+    const QString location = spec.position + spec.communityName;
+    for (int b = 0; b < spec.buildings; ++b) {
+        const qint64 building = nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why);
+        if (!building)
+            return release(service, load);
+        k.buildingSn.append(building);
+        const QString number = QStringLiteral("%1栋").arg(b + 1);
+        load.batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn,
+                                      location, spec, false));
+        load.history.Add(buildingInsert(QStringLiteral("CQJY_SPF"), building, number, k.developerSn, location,
+                                        spec, true));
+        load.batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), community,
+                            QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
+        for (int floor = 1; floor <= spec.floors; ++floor) {
+            for (int u = 1; u <= spec.unitsPerFloor; ++u) {
+                const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), why);
+                if (!unit)
+                    return release(service, load);
+                const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
+                const QString unitLocation = location + number + QString::number(floor) + fh;
+                load.batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn,
+                                          floor, fh, unitLocation));
+                load.batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building,
+                                    QStringLiteral("TCQJY_SPFDAO"), unit, QStringLiteral("TCQJY_FWFHBDAO")));
+                load.history.Add(unitInsert(QStringLiteral("CQJY_FWFHB"), unit, building, k.developerSn,
+                                            floor, fh, unitLocation));
+            }
+        }
+    }
+    return true;
+}
+
+void composeAgency(TdmBasicService& service, Load& load, DemoKeys& k, QString* why) {
+    const qint64 enterprise = nextValue(service, QStringLiteral("PLRM.UM_GERSN"), why);
+    k.agentSn = enterprise ? nextValue(service, QStringLiteral("PLRM.CQJY_AGENTSN"), why) : 0;
+    if (!k.agentSn)
+        return;
+    k.agencyEnterpriseId = num(enterprise);
+    load.batch.Add(
+        QStringLiteral(
+            "insert into PLRM.UM_ENTERPRISE (CLASS, ID, UPDATECOUNT, ENTERPRISENAME, ADDRESS, TEL, "
+            "ENTERPRISETYPE, VALID) values ('TEnterpriseDAO', %1, 1, '示范房地产经纪有限公司', "
+            "'示范区示范路8号', '0000-87654321', '房地产经纪机构', 1)")
+            .arg(num(enterprise)));
+    load.batch.Add(
+        QStringLiteral(
+            "insert into PLRM.CQJY_AGENT (AGENTSN, ID, CLASS, UPDATECOUNT, AGENTNAME, ENTERPRISESN, "
+            "VALID_FLAG, ADDRESS, PHONE, POSTCODE, BZLICENCE, LEGALPERSON) values (%1, %1, "
+            "'TCQJY_AGENTDAO', 1, '示范房地产经纪有限公司', %2, 1, '示范区示范路8号', "
+            "'0000-87654321', '100000', 'JJ-0001', '王经纪')")
+            .arg(num(k.agentSn), num(enterprise)));
+}
+
+// The history copies live in a database of their own, loaded through its writer connection; they
+// go first, so that a failure there leaves nothing in the main database.
+bool store(TdmBasicService& service, const Load& load, QString* why) {
+    IUserManagerService* ums = service.UserManagerService();
+    auto failed = [&](const QString& reason) {
+        *why = reason;
+        ums->ReleaseReservedNumber(kRegistrationRule, load.registration);
+        return false;
+    };
+    std::unique_ptr<DbEngine> writer = service.engine().openHistoryWriter(why);
+    if (!writer)
+        return failed(QStringLiteral("history copies: %1").arg(*why));
+    if (!writer->beginTransaction())
+        return failed(QStringLiteral("history copies: %1").arg(writer->lastError()));
+    for (const QString& s : load.history.GetItems()) {
+        if (!writer->execute(s)) {
+            const QString reason = writer->lastError();
+            writer->rollback();
+            return failed(QStringLiteral("history copies: %1").arg(reason));
+        }
+    }
+    if (!writer->commit())
+        return failed(QStringLiteral("history copies: %1").arg(writer->lastError()));
+    if (!ums->ExecBatch(QStringLiteral("NEW"), load.batch))
+        return failed(ums->lastError());
+    return true;
+}
+
+bool exists(TdmBasicService& service, const QString& enterpriseName, QString* why) {
+    if (!service.GetData(QStringLiteral("select ID from PLRM.UM_ENTERPRISE where ENTERPRISENAME = %1")
+                             .arg(literal(enterpriseName)))) {
+        *why = service.lastError();
+        return true;
+    }
+    if (service.QueryDataSet()->IsEmpty())
+        return false;
+    *why = QStringLiteral("%1 is loaded already").arg(enterpriseName);
+    return true;
+}
+
+bool addUser(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys& k, QString* why) {
+    if (spec.login.trimmed().isEmpty())
+        return true;
+    UserAccounts accounts(service);
+    const QString name = QStringLiteral("示范用户");
+    const bool made =
+        spec.password.isEmpty()
+            ? accounts.addUser(spec.login, k.enterpriseId, name, &k.sysUserSn)
+            : accounts.createUser(spec.login, spec.password, k.enterpriseId, name, &k.sysUserSn);
+    if (!made) {
+        *why = accounts.lastError();
+        return false;
+    }
+    k.login = spec.login.trimmed();
+    return true;
 }
 
 } // namespace
 
 namespace DemoData {
 
-bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,
-          QString* error) {
-    auto fail = [error](const QString& why) {
+DeveloperSpec demoDeveloper() {
+    DeveloperSpec spec;
+    spec.enterpriseName = enterpriseName();
+    spec.communityName = QStringLiteral("示范花园");
+    spec.position = QStringLiteral("示范区示范路1号");
+    return spec;
+}
+
+bool loadDeveloper(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys* keys, QString* error) {
+    QString why;
+    DemoKeys k;
+    Load load;
+    const bool ok = !exists(service, spec.enterpriseName, &why) &&
+                    composeDeveloper(service, spec, load, k, &why) && store(service, load, &why) &&
+                    addUser(service, spec, k, &why);
+    if (!ok) {
         if (error)
             *error = why;
         return false;
-    };
-    if (!service.GetData(QStringLiteral("select ID from PLRM.UM_ENTERPRISE where ENTERPRISENAME = %1")
-                             .arg(literal(enterpriseName()))))
-        return fail(service.lastError());
-    if (!service.QueryDataSet()->IsEmpty())
-        return fail(QStringLiteral("the demo is loaded already"));
+    }
+    if (keys)
+        *keys = k;
+    return true;
+}
 
+bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,
+          QString* error) {
+    DeveloperSpec spec = demoDeveloper();
+    spec.login = login;
+    spec.password = password;
     QString why;
     DemoKeys k;
-    const qint64 enterprise = nextValue(service, QStringLiteral("PLRM.UM_GERSN"), &why);
-    const qint64 agencyEnterprise =
-        enterprise ? nextValue(service, QStringLiteral("PLRM.UM_GERSN"), &why) : 0;
-    k.developerSn = agencyEnterprise ? nextValue(service, QStringLiteral("PLRM.CQJY_KFSSN"), &why) : 0;
-    k.agentSn = k.developerSn ? nextValue(service, QStringLiteral("PLRM.CQJY_AGENTSN"), &why) : 0;
-    const qint64 community =
-        k.agentSn ? nextValue(service, QStringLiteral("PLRM.CQJY_COMMUNITYSN"), &why) : 0;
-    if (!community)
-        return fail(why);
-    k.enterpriseId = QString::number(enterprise);
-    k.agencyEnterpriseId = QString::number(agencyEnterprise);
-    k.communityId = QString::number(community);
-    k.unitsPerBuilding = kFloors * kUnitsPerFloor;
-    const QString registration =
-        service.UserManagerService()->NextReservedNumber(0, QStringLiteral("系统保留开发商登记号"));
-    if (registration.isEmpty())
-        return fail(service.UserManagerService()->lastError());
-
-    StringArray batch;
-    StringArray history;
-    const QString position = QStringLiteral("示范区示范路1号");
-    batch.Add(QStringLiteral(
-                  "insert into PLRM.UM_ENTERPRISE (CLASS, ID, UPDATECOUNT, ENTERPRISENAME, FRDB, ADDRESS, "
-                  "TEL, ENTERPRISETYPE, LINKMAN, REG_DATE, QYXZ, VALID) values ('TEnterpriseDAO', %1, 1, %2, "
-                  "'张示范', %3, '0000-12345678', '房地产开发企业', '李联系', to_date('2010-05-18', "
-                  "'yyyy-mm-dd'), '有限责任公司', 1)")
-                  .arg(enterprise)
-                  .arg(literal(enterpriseName()), literal(position)));
-    batch.Add(
-        QStringLiteral(
-            "insert into PLRM.CQJY_KFS (CQJY_KFSSN, ID, CLASS, UPDATECOUNT, KFSNAME, QYDZ, FRDB, "
-            "QYXZ, ZZDJ, LXR, LXDH, KFSDJH, ZX_FLAG_KFS, ENTERPRISESN, WORK_ADDRESS, DJ_DATE_KFS) values "
-            "(%1, %1, 'TCQJY_KFSDAO', 1, %2, %3, '张示范', '有限责任公司', '二级', '李联系', "
-            "'0000-12345678', %4, 1, %5, %3, to_date('2010-05-18', 'yyyy-mm-dd'))")
-            .arg(k.developerSn)
-            .arg(literal(enterpriseName()), literal(position), literal(registration))
-            .arg(enterprise));
-    for (const char* right :
-         {"开发商资料管理", "项目登记", "预售许可申请", "初始登记申请", "合同备案", "转移登记申请"})
-        batch.Add(QStringLiteral("insert into PLRM.UM_RIGHT (ENTERPRISEID, RIGHTNAME) values (%1, %2)")
-                      .arg(enterprise)
-                      .arg(literal(QString::fromUtf8(right))));
-    batch.Add(QStringLiteral(
-                  "insert into PLRM.UM_ENTERPRISE (CLASS, ID, UPDATECOUNT, ENTERPRISENAME, ADDRESS, TEL, "
-                  "ENTERPRISETYPE, VALID) values ('TEnterpriseDAO', %1, 1, '示范房地产经纪有限公司', "
-                  "'示范区示范路8号', '0000-87654321', '房地产经纪机构', 1)")
-                  .arg(agencyEnterprise));
-    batch.Add(QStringLiteral(
-                  "insert into PLRM.CQJY_AGENT (AGENTSN, ID, CLASS, UPDATECOUNT, AGENTNAME, ENTERPRISESN, "
-                  "VALID_FLAG, ADDRESS, PHONE, POSTCODE, BZLICENCE, LEGALPERSON) values (%1, %1, "
-                  "'TCQJY_AGENTDAO', 1, '示范房地产经纪有限公司', %2, 1, '示范区示范路8号', '0000-87654321', "
-                  "'100000', 'JJ-0001', '王经纪')")
-                  .arg(k.agentSn)
-                  .arg(agencyEnterprise));
-    batch.Add(QStringLiteral(
-                  "insert into PLRM.CQJY_COMMUNITY (ID, CLASS, UPDATECOUNT, PROJECTPOSITION, COMMUNITYNAME, "
-                  "PROPERTYMANAGEMENT, CQJY_KFSCLASS, CQJY_KFSID, ZX_FLAG_COMMUNITY) values (%1, "
-                  "'TCQJY_COMMUNITYDAO', 1, %2, '示范花园', '示范物业服务有限公司', 'TCQJY_KFSDAO', %3, 1)")
-                  .arg(community)
-                  .arg(literal(position))
-                  .arg(k.developerSn));
-    for (int b = 0; b < 2; ++b) {
-        const qint64 building = nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), &why);
-        if (!building)
-            return fail(why);
-        k.buildingSn[b] = building;
-        const QString number = QStringLiteral("%1栋").arg(b + 1);
-        const QString location = position + QStringLiteral("示范花园");
-        batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn, location,
-                                 false));
-        history.Add(
-            buildingInsert(QStringLiteral("CQJY_SPF"), building, number, k.developerSn, location, true));
-        batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), community,
-                       QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
-        for (int floor = 1; floor <= kFloors; ++floor) {
-            for (int u = 1; u <= kUnitsPerFloor; ++u) {
-                const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), &why);
-                if (!unit)
-                    return fail(why);
-                const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
-                const QString unitLocation = location + number + QString::number(floor) + fh;
-                batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn, floor,
-                                     fh, unitLocation));
-                batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building,
-                               QStringLiteral("TCQJY_SPFDAO"), unit, QStringLiteral("TCQJY_FWFHBDAO")));
-                history.Add(unitInsert(QStringLiteral("CQJY_FWFHB"), unit, building, k.developerSn, floor, fh,
-                                       unitLocation));
-            }
-        }
+    Load demo;
+    bool ok = !exists(service, spec.enterpriseName, &why) && composeDeveloper(service, spec, demo, k, &why);
+    if (ok) {
+        composeAgency(service, demo, k, &why);
+        ok = k.agentSn != 0 ? store(service, demo, &why) && addUser(service, spec, k, &why)
+                            : release(service, demo);
     }
-    // The history copies live in a database of their own, loaded through its writer connection;
-    // they go first, so that a failure there leaves no half demo in the main database.
-    auto failHistory = [&](const QString& reason) {
-        service.UserManagerService()->ReleaseReservedNumber(QStringLiteral("系统保留开发商登记号"),
-                                                            registration);
-        return fail(QStringLiteral("history copies: %1").arg(reason));
-    };
-    std::unique_ptr<DbEngine> writer = service.engine().openHistoryWriter(&why);
-    if (!writer)
-        return failHistory(why);
-    if (!writer->beginTransaction())
-        return failHistory(writer->lastError());
-    for (const QString& s : history.GetItems()) {
-        if (!writer->execute(s)) {
-            why = writer->lastError();
-            writer->rollback();
-            return failHistory(why);
-        }
-    }
-    if (!writer->commit())
-        return failHistory(writer->lastError());
-
-    IUserManagerService* ums = service.UserManagerService();
-    if (!ums->ExecBatch(QStringLiteral("NEW"), batch)) {
-        ums->ReleaseReservedNumber(QStringLiteral("系统保留开发商登记号"), registration);
-        return fail(ums->lastError());
-    }
-
-    if (!login.trimmed().isEmpty()) {
-        UserAccounts accounts(service);
-        if (!accounts.createUser(login, password, k.enterpriseId, QStringLiteral("示范用户"), &k.sysUserSn))
-            return fail(accounts.lastError());
+    if (!ok) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("the demo was not loaded") : why;
+        return false;
     }
     if (keys)
         *keys = k;

@@ -1,21 +1,37 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 class TdmBasicService;
 
-// A small demonstration data set: one developer enterprise (active developer row, rights, and a
-// login when one is asked for), a community with two buildings of six floors and two units per
-// floor, their history copies in the schema his, and one sales agency with its enterprise.
+// What a loaded developer (and, for the demo, its agency) is known by.
 struct DemoKeys {
     QString enterpriseId;
+    QString enterpriseName;
     qint64 developerSn = 0; // CQJY_KFS.CQJY_KFSSN
     QString communityId;
-    qint64 buildingSn[2] = {0, 0};
+    QString communityName;
+    QVector<qint64> buildingSn;
     int unitsPerBuilding = 0;
     QString agencyEnterpriseId;
     qint64 agentSn = 0;
-    qint64 sysUserSn = 0; // 0 without a login
+    qint64 sysUserSn = 0; // the enterprise's user; 0 when none was made
+    QString login;
+};
+
+// One developer enterprise as the demo and the tests build it: its enterprise row, an active
+// developer row with a reserved registration number, its rights, a community with buildings of
+// `floors` floors and `unitsPerFloor` units a floor, and their history copies in the schema his.
+struct DeveloperSpec {
+    QString enterpriseName;
+    QString communityName;
+    QString position; // the community's location; the buildings lie there too
+    int buildings = 2;
+    int floors = 6;
+    int unitsPerFloor = 2;
+    QString login;    // with a login name, a user of the enterprise is made too
+    QString password; // its password; empty: the user cannot log in (fixtures)
 };
 
 namespace DemoData {
@@ -24,9 +40,16 @@ inline QString enterpriseName() {
     return QStringLiteral("示范房地产开发有限公司");
 }
 
-// Loads the demo into an installed database in one batch. With a login name, that login (and
-// its password) is created for the developer enterprise. False with the reason, and nothing
-// stored, when the demo is there already or a statement fails.
+// The demo's developer: 示范花园 with two buildings of six floors and two units a floor.
+DeveloperSpec demoDeveloper();
+
+// Loads one developer in one batch. False with the reason, and nothing stored, when a developer of
+// that enterprise name exists already or a statement fails.
+bool loadDeveloper(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys* keys, QString* error);
+
+// Loads the demo: the demo developer (with that login and password when a login name is given)
+// and one sales agency with its enterprise. False with the reason, and nothing stored, when the
+// demo is there already or a statement fails.
 bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,
           QString* error);
 

@@ -252,6 +252,21 @@ void TClientDataSet::SetData(const QueryResult& result, const QString& commandTe
     reset();
 }
 
+void TClientDataSet::TakeRows(TClientDataSet& source) {
+    if (&source == this)
+        return;
+    fields_ = std::move(source.fields_);
+    rows_ = std::move(source.rows_);
+    commandText_ = source.commandText_;
+    lastError_ = source.lastError_;
+    if (source.service_)
+        service_ = source.service_;
+    source.fields_.clear();
+    source.rows_.clear();
+    source.Close();
+    reset();
+}
+
 void TClientDataSet::AddFieldDef(const QString& name, TFieldType type) {
     TFieldDef def;
     def.name = name;

@@ -100,6 +100,10 @@ public:
     // Defines the fields of a dataset built in code; CreateDataSet then opens it empty.
     void AddFieldDef(const QString& name, TFieldType type);
     void CreateDataSet();
+    // Takes the fields, rows and command text of `source`, which is left closed and empty; the
+    // cursor goes to the first row. Lets a caller read into a scratch dataset and show the rows
+    // only when the read succeeded.
+    void TakeRows(TClientDataSet& source);
     // Empties the dataset and closes it (fields stay defined).
     void Close();
     bool Active() const { return state_ != TDataSetState::dsInactive; }

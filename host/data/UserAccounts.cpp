@@ -28,14 +28,25 @@ bool UserAccounts::fail(const QString& why) {
 bool UserAccounts::createUser(const QString& login, const QString& password, const QString& enterpriseId,
                               const QString& userName, qint64* sysUserSn) {
     lastError_.clear();
-    const QString name = login.trimmed();
-    if (name.isEmpty() || name.size() > 50 || name.contains(QLatin1Char(' ')))
-        return fail(QStringLiteral("a login name has 1 to 50 characters and no blank"));
     if (password.isEmpty())
         return fail(QStringLiteral("the password is empty"));
     const QString hash = PasswordHash::hash(password);
     if (hash.isEmpty())
         return fail(QStringLiteral("the password could not be hashed"));
+    return insertUser(login, hash, enterpriseId, userName, sysUserSn);
+}
+
+bool UserAccounts::addUser(const QString& login, const QString& enterpriseId, const QString& userName,
+                           qint64* sysUserSn) {
+    lastError_.clear();
+    return insertUser(login, QString(), enterpriseId, userName, sysUserSn);
+}
+
+bool UserAccounts::insertUser(const QString& login, const QString& hash, const QString& enterpriseId,
+                              const QString& userName, qint64* sysUserSn) {
+    const QString name = login.trimmed();
+    if (name.isEmpty() || name.size() > 50 || name.contains(QLatin1Char(' ')))
+        return fail(QStringLiteral("a login name has 1 to 50 characters and no blank"));
     DbEngine& engine = service_.engine();
     QueryResult r;
     if (!engine.query(QStringLiteral("select ID, ENTERPRISENAME from PLRM.UM_ENTERPRISE where ID = %1")
@@ -73,8 +84,7 @@ bool UserAccounts::createUser(const QString& login, const QString& password, con
         if (!engine.execute(
                 QStringLiteral("insert into PLRM.UM_DEPARTMENT (DEPARTMENTSN, DEPARTMENTNAME, ENTERPRISEID) "
                                "values (%1, '默认部门', %2)")
-                    .arg(department)
-                    .arg(literal(enterprise))))
+                    .arg(QString::number(department), literal(enterprise))))
             return abort(engine.lastError());
     }
     const qint64 employee = nextValue(engine, QStringLiteral("PLRM.UM_EMPLOYEESN"), &why);
@@ -85,16 +95,13 @@ bool UserAccounts::createUser(const QString& login, const QString& password, con
     if (!engine.execute(
             QStringLiteral("insert into PLRM.UM_EMPLOYEE (EMPLOYEESN, EMPLOYEENAME, DEPARTMENTSN) values "
                            "(%1, %2, %3)")
-                .arg(employee)
-                .arg(literal(display))
-                .arg(department)))
+                .arg(QString::number(employee), literal(display), QString::number(department))))
         return abort(engine.lastError());
     if (!engine.execute(
             QStringLiteral("insert into PLRM.UM_SYSUSER (SYSUSERSN, LOGINNAME, USERNAME, PASSWORDHASH, "
                            "EMPLOYEESN, VALID_FLAG, CREATED) values (%1, %2, %3, %4, %5, 1, sysdate)")
-                .arg(user)
-                .arg(literal(name), literal(display), literal(hash))
-                .arg(employee)))
+                .arg(QString::number(user), literal(name), literal(display), literal(hash),
+                     QString::number(employee))))
         return abort(engine.lastError());
     if (!engine.commit())
         return fail(engine.lastError());

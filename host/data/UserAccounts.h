@@ -32,6 +32,10 @@ public:
     // unknown, the password is empty or a statement fails; nothing is then stored.
     bool createUser(const QString& login, const QString& password, const QString& enterpriseId,
                     const QString& userName = QString(), qint64* sysUserSn = nullptr);
+    // The same without a password: the login cannot be used until setPassword gives it one (the
+    // users of fixtures and of enterprises whose staff log in elsewhere).
+    bool addUser(const QString& login, const QString& enterpriseId, const QString& userName = QString(),
+                 qint64* sysUserSn = nullptr);
 
     // The login, or nothing when there is no valid login of that name.
     std::optional<AccountInfo> find(const QString& login);
@@ -45,6 +49,8 @@ public:
 
 private:
     bool fail(const QString& why);
+    bool insertUser(const QString& login, const QString& hash, const QString& enterpriseId,
+                    const QString& userName, qint64* sysUserSn);
     TdmBasicService& service_;
     QString lastError_;
 };

@@ -1,6 +1,7 @@
 #include "TVqPageControl.h"
 
 #include "Failure.h"
+#include "HostContext.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
 
@@ -12,6 +13,13 @@ void TVqPageControl::BindDataService(TdmBasicService* service) {
     DataService = service;
     QueryDataSet = service ? service->QueryDataSet() : nullptr;
     UserManagerService = service ? service->UserManagerService() : nullptr;
+}
+
+void TVqPageControl::BindContext(const HostContext& context) {
+    context_ = &context;
+    BindDataService(context.DataService);
+    SkinData = context.SkinData;
+    sysUser_.Assign(context.User);
 }
 
 void TVqPageControl::FillForm(const QWidget* container, const TBasicDTO& record, const QString& suffix) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 class IUserManagerService;
+struct HostContext;
 class TClientDataSet;
 class TdmBasicService;
 
@@ -32,6 +33,12 @@ public:
 
     // Fills the fields above from a data service: its query dataset and its remote interface.
     void BindDataService(TdmBasicService* service);
+    // Takes the shell's context: the data service, the skin data and a copy of the user. A
+    // controller with context fields of its own (KFS, ConfigXML, AppName...) takes them too. The
+    // context must outlive the controller.
+    virtual void BindContext(const HostContext& context);
+    // The context bound last, or null.
+    const HostContext* Context() const { return context_; }
 
     // --- copying by name (suffix "W" for editable controls)
     void FillForm(const QWidget* container, const TBasicDTO& record,
@@ -62,4 +69,5 @@ protected:
 
 private:
     TSysUser sysUser_;
+    const HostContext* context_ = nullptr;
 };

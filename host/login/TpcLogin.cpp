@@ -41,21 +41,24 @@ void TpcLogin::DoLogin(QObject*) {
         form->PasswordEdit()->setFocus();
         return;
     }
-    TSysUser& user = *SysUser();
-    user.Clear();
-    user.SerialNumber = QString::number(account->sysUserSn);
-    user.UserName = account->loginName;
-    user.Name = account->userName;
-    TEmployee* employee = user.GetEmployee();
-    employee->SerialNumber = account->employeeSn ? QString::number(account->employeeSn) : QString();
-    employee->Name = account->employeeName;
-    TDEPARTMENT* department = employee->GetDepartment();
-    department->SerialNumber = account->departmentSn ? QString::number(account->departmentSn) : QString();
-    department->Name = account->departmentName;
-    TEnterprise* enterprise = department->GetEnterprise();
-    enterprise->SerialNumber = account->enterpriseId;
-    enterprise->Name = account->enterpriseName;
+    FillUser(*SysUser(), *account);
     form->SetModalResult(TfrmBasic::mrOk);
+}
+
+void TpcLogin::FillUser(TSysUser& user, const AccountInfo& account) {
+    user.Clear();
+    user.SerialNumber = QString::number(account.sysUserSn);
+    user.UserName = account.loginName;
+    user.Name = account.userName;
+    TEmployee* employee = user.GetEmployee();
+    employee->SerialNumber = account.employeeSn ? QString::number(account.employeeSn) : QString();
+    employee->Name = account.employeeName;
+    TDEPARTMENT* department = employee->GetDepartment();
+    department->SerialNumber = account.departmentSn ? QString::number(account.departmentSn) : QString();
+    department->Name = account.departmentName;
+    TEnterprise* enterprise = department->GetEnterprise();
+    enterprise->SerialNumber = account.enterpriseId;
+    enterprise->Name = account.enterpriseName;
 }
 
 int TpcLogin::ShowLoginForm() {

@@ -3,6 +3,7 @@
 #include "forms/TpcSystem.h"
 
 class TfrmLogin;
+struct AccountInfo;
 
 // The login controller base of the host: shows the login form, checks the credentials against the
 // logins of the database and fills the user. A descendant adds its own checks in DoLogin and
@@ -29,6 +30,9 @@ public:
     virtual int ShowLoginForm();
     // The certificate binding form of the host; nothing to bind here.
     virtual void ShowBindForm(QObject* sender);
+
+    // The user of an accepted login, with its employee, department and enterprise.
+    static void FillUser(TSysUser& user, const AccountInfo& account);
 
 protected:
     TfrmLogin* LoginForm() const;

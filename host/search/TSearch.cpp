@@ -2,12 +2,18 @@
 
 #include "config/TpcConfigXML.h"
 #include "controls/TbsSkinDateEdit.h"
+#include "data/TClientDataSet.h"
+#include "data/TdmBasicService.h"
+#include "forms/HostContext.h"
 #include "forms/TfrmBasic.h"
+#include "forms/UserInteraction.h"
 #include "util/SqlText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,7 +32,7 @@ bool isNumber(const QString& text) {
 
 } // namespace
 
-TSearch::TSearch(QObject* parent) : QObject(parent) {}
+TSearch::TSearch(QObject* parent) : QObject(parent), ownPage_(new TClientDataSet(this)), page_(ownPage_) {}
 
 TSearch::~TSearch() = default;
 
@@ -138,9 +144,17 @@ QString TSearch::substituted(const QString& sql) const {
         if (!m.hasMatch())
             continue;
         out += QStringView(sql).mid(last, i - last);
-        const auto it = params_.constFind(m.captured(1).toUpper());
-        // A parameter the caller did not give finds nothing, never everything.
-        out += it == params_.constEnd() ? QStringLiteral("NULL") : SqlText::quote(it.value());
+        const QString name = m.captured(1).toUpper();
+        const auto it = params_.constFind(name);
+        if (it != params_.constEnd()) {
+            out += SqlText::quote(it.value());
+        } else if (name == QLatin1String("ENTERPRISEID") && HostContext::Current() &&
+                   !HostContext::Current()->EnterpriseId().isEmpty()) {
+            out += SqlText::quote(HostContext::Current()->EnterpriseId());
+        } else {
+            // A parameter nobody gives finds nothing, never everything.
+            out += QStringLiteral("NULL");
+        }
         i += m.capturedLength() - 1;
         last = i + 1;
     }
@@ -308,4 +322,89 @@ QString TSearch::GetPageRowIdsSQL(const QString& query) const {
     return QStringLiteral("select plrm.GETPAGEROWIDS('") + SqlText::doubleQuotes(query) +
            QStringLiteral("',") + QString::number(PageSize) + QLatin1Char(',') + QString::number(PageIndex) +
            QStringLiteral(",'ID') Con from dual");
+}
+
+// --- running the paged search
+
+TClientDataSet* TSearch::PageData() const {
+    return page_ ? page_.data() : ownPage_;
+}
+
+void TSearch::SetPageData(TClientDataSet* dataSet) {
+    page_ = dataSet ? dataSet : ownPage_;
+}
+
+void TSearch::FitPageSize(int gridHeight, int rowHeight) {
+    PageSize = std::max(
+        1, static_cast<int>(std::trunc(static_cast<double>(gridHeight) / std::max(rowHeight, 1) - 1)));
+}
+
+QString TSearch::PageCaption() const {
+    return QStringLiteral("合计%1条，当前页：%2/%3").arg(RecordCount).arg(PageIndex).arg(PageCount);
+}
+
+void TSearch::tellFailure(const QString& reason) const {
+    userInteraction().MessageBox(QStringLiteral("查询失败：") + reason, FailureTitle,
+                                 UserInteraction::Icon::Error);
+}
+
+bool TSearch::OpenQuery(const QString& query) {
+    if (!DataService) {
+        tellFailure(QStringLiteral("没有数据服务。"));
+        return false;
+    }
+    TClientDataSet counts;
+    if (!DataService->GetQueryBySQL(counts, GetDataCountAndPageCount(query), -1) || counts.IsEmpty()) {
+        tellFailure(DataService->lastError());
+        return false;
+    }
+    const int pages = static_cast<int>(counts.FieldByName(QStringLiteral("PageCount")).AsInteger());
+    const int rows = static_cast<int>(counts.FieldByName(QStringLiteral("RecordCount")).AsInteger());
+    const QString previousSql = sql_;
+    const int previous[] = {PageIndex, PageCount, RecordCount};
+    sql_ = query;
+    PageCount = pages;
+    RecordCount = rows;
+    if (readPage(pages > 0 ? 1 : 0))
+        return true;
+    sql_ = previousSql;
+    PageIndex = previous[0];
+    PageCount = previous[1];
+    RecordCount = previous[2];
+    return false;
+}
+
+bool TSearch::GoToPage(int page) {
+    return readPage(PageCount > 0 ? std::clamp(page, 1, PageCount) : 0);
+}
+
+bool TSearch::NextPage() {
+    return GoToPage(PageIndex < PageCount ? PageIndex + 1 : PageIndex);
+}
+
+bool TSearch::PriorPage() {
+    return GoToPage(PageIndex > 1 ? PageIndex - 1 : PageIndex);
+}
+
+bool TSearch::readPage(int page) {
+    if (!DataService) {
+        tellFailure(QStringLiteral("没有数据服务。"));
+        return false;
+    }
+    const int previous = PageIndex;
+    PageIndex = page;
+    TClientDataSet rows;
+    QString ids;
+    bool ok = DataService->GetQueryBySQL(rows, GetPageRowIdsSQL(sql_), -1);
+    if (ok) {
+        ids = rows.IsEmpty() ? QString() : rows.FieldByName(QStringLiteral("con")).AsString();
+        ok = DataService->GetQueryBySQL(rows, GetPageControlSQL(sql_, ids, -1), -1);
+    }
+    if (!ok) {
+        PageIndex = previous;
+        tellFailure(DataService->lastError());
+        return false;
+    }
+    PageData()->TakeRows(rows);
+    return true;
 }

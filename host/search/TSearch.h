@@ -7,7 +7,9 @@
 
 class QComboBox;
 class QLineEdit;
+class TClientDataSet;
 class TbsSkinDateEdit;
+class TdmBasicService;
 class TpcConfigXML;
 struct TConfigField;
 struct TConfigQuery;
@@ -38,7 +40,13 @@ struct TConfigQuery;
 //
 // Paging: GetDataCountAndPageCount counts the rows and pages of a query for PageSize;
 // GETPAGEROWIDS (a database function) gives the ids of one page, and GetPageControlSQL turns them
-// into the statement that reads that page in the query's order.
+// into the statement that reads that page in the query's order. OpenQuery and GoToPage run those
+// statements on DataService and fill PageData, a dataset of the search's own unless the caller
+// gives one; a count or a page that cannot be read is told to the user (error icon, with the
+// reason) and the page keeps the rows it had.
+//
+// Parameters: a configured query may name :ENTERPRISEID; when the caller gives no value, the key
+// of the logged-in user's enterprise (HostContext::Current) is used.
 class TSearch : public QObject {
     Q_OBJECT
 public:
@@ -94,6 +102,27 @@ public:
     int PageCount = 0;
     int RecordCount = 0;
 
+    // --- running the paged search
+    TdmBasicService* DataService = nullptr;
+    QString FailureTitle = QStringLiteral("查询提示"); // the title of a failure told to the user
+    // The rows of the current page.
+    TClientDataSet* PageData() const;
+    // Pages go into `dataSet` (not owned) instead of the search's own; null goes back to its own.
+    void SetPageData(TClientDataSet* dataSet);
+    // PageSize for a grid: the rows that fit in its height, less one for the header, at least one.
+    void FitPageSize(int gridHeight, int rowHeight);
+    // Makes `query` the current query, counts its rows and pages and shows page 1 (page 0 when it
+    // has none). False when the count or the page could not be read (the user was told); the
+    // counts and the page then stay as they were.
+    bool OpenQuery(const QString& query);
+    // Shows page `page` of the current query, kept within 1..PageCount (0 when there are none).
+    bool GoToPage(int page);
+    // One page on or back; at either end the same page is read again.
+    bool NextPage();
+    bool PriorPage();
+    // "合计<rows>条，当前页：<page>/<pages>"
+    QString PageCaption() const;
+
     // The text used for a column in the conditions: a plain identifier as it is, anything else
     // ("项目名称") in double quotes.
     static QString ColumnRef(const QString& name);
@@ -110,10 +139,14 @@ private:
     QString keyCondition(const TConfigQuery& q, const QString& key);
     QString barCondition(bool* entered);
     QString substituted(const QString& sql) const;
+    bool readPage(int page);
+    void tellFailure(const QString& reason) const;
 
     QHash<QString, QString> params_; // upper-case name without ':' -> value
     QString queryItem_;
     QString sql_;
     QString reason_;
     bool connected_ = false;
+    TClientDataSet* ownPage_;
+    QPointer<TClientDataSet> page_;
 };

@@ -68,7 +68,10 @@ bool TvqDatumSearch::ShowDatumSearchForm(bool searchAtOnce) {
     if (!paramName_.trimmed().isEmpty())
         search.SetParam(paramName_, paramValue_);
 
-    TfrmDatumSearch form(&search, DataService, DataSet);
+    search.DataService = DataService;
+    search.SetPageData(DataSet);
+    search.FailureTitle = kTitle;
+    TfrmDatumSearch form(&search, DataSet);
     form.SkinData = SkinData;
     form.setWindowTitle(Caption.isEmpty() ? QStringLiteral("资料查询") : Caption);
     form.lbHint->setText(Hint);
@@ -90,10 +93,8 @@ bool TvqDatumSearch::ShowDatumSearchForm(bool searchAtOnce) {
 
 // --- the dialog
 
-TfrmDatumSearch::TfrmDatumSearch(TSearch* search, TdmBasicService* service, TClientDataSet* dataSet,
-                                 QWidget* parent)
-    : TfrmBasic(parent), search_(search), service_(service), dataSet_(dataSet),
-      work_(new TClientDataSet(this)) {
+TfrmDatumSearch::TfrmDatumSearch(TSearch* search, TClientDataSet* dataSet, QWidget* parent)
+    : TfrmBasic(parent), search_(search), dataSet_(dataSet) {
     setObjectName(QStringLiteral("frmDatumSearch"));
     resize(780, 520);
 
@@ -166,56 +167,29 @@ void TfrmDatumSearch::DoSearch() {
     const QString sql = search_->GetSQL();
     if (sql.isEmpty())
         return;
-    sql_ = sql;
-    // As many rows as the grid shows, less one for its header.
-    const int rowHeight = qMax(1, grid_->DefaultRowHeight());
-    search_->PageSize = qMax(1, static_cast<int>(static_cast<double>(grid_->height()) / rowHeight - 1));
-    if (!service_->GetQueryBySQL(work_, search_->GetDataCountAndPageCount(sql_), -1) || work_->IsEmpty()) {
-        showDlg(kTitle, QStringLiteral("查询失败：%1").arg(service_->lastError()), QString(),
-                QStringLiteral("提示"), SkinData);
-        return;
-    }
-    search_->PageCount = static_cast<int>(work_->FieldByName(QStringLiteral("PageCount")).AsInteger());
-    search_->RecordCount = static_cast<int>(work_->FieldByName(QStringLiteral("RecordCount")).AsInteger());
-    search_->PageIndex = search_->PageCount > 0 ? 1 : 0;
-    showPage();
+    search_->FitPageSize(grid_->height(), grid_->DefaultRowHeight());
+    search_->OpenQuery(sql);
+    showPaging();
 }
 
-void TfrmDatumSearch::showPage() {
-    lbSearchTips1->setText(QStringLiteral("合计%1条，当前页：%2/%3")
-                               .arg(search_->RecordCount)
-                               .arg(search_->PageIndex)
-                               .arg(search_->PageCount));
-    if (!service_->GetQueryBySQL(work_, search_->GetPageRowIdsSQL(sql_), -1)) {
-        showDlg(kTitle, QStringLiteral("查询失败：%1").arg(service_->lastError()), QString(),
-                QStringLiteral("提示"), SkinData);
-        return;
-    }
-    const QString ids = work_->FieldByName(QStringLiteral("con")).AsString();
-    if (dataSet_ && !service_->GetQueryBySQL(dataSet_, search_->GetPageControlSQL(sql_, ids, -1), -1)) {
-        showDlg(kTitle, QStringLiteral("查询失败：%1").arg(service_->lastError()), QString(),
-                QStringLiteral("提示"), SkinData);
-    }
-    updatePaging();
-}
-
-void TfrmDatumSearch::updatePaging() {
+void TfrmDatumSearch::showPaging() {
+    lbSearchTips1->setText(search_->PageCaption());
     btnPreV->setEnabled(search_->PageIndex > 1);
     btnNext->setEnabled(search_->PageIndex < search_->PageCount);
 }
 
 void TfrmDatumSearch::DoNextPage() {
-    if (sql_.isEmpty() || search_->PageIndex >= search_->PageCount)
+    if (search_->CurrentSQL().isEmpty() || search_->PageIndex >= search_->PageCount)
         return;
-    ++search_->PageIndex;
-    showPage();
+    search_->NextPage();
+    showPaging();
 }
 
 void TfrmDatumSearch::DoPrePage() {
-    if (sql_.isEmpty() || search_->PageIndex <= 1)
+    if (search_->CurrentSQL().isEmpty() || search_->PageIndex <= 1)
         return;
-    --search_->PageIndex;
-    showPage();
+    search_->PriorPage();
+    showPaging();
 }
 
 void TfrmDatumSearch::DoChoose() {

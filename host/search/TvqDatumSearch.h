@@ -67,8 +67,8 @@ private:
 class TfrmDatumSearch : public TfrmBasic {
     Q_OBJECT
 public:
-    TfrmDatumSearch(TSearch* search, TdmBasicService* service, TClientDataSet* dataSet,
-                    QWidget* parent = nullptr);
+    // The search runs the queries and fills `dataSet` with the pages.
+    TfrmDatumSearch(TSearch* search, TClientDataSet* dataSet, QWidget* parent = nullptr);
 
     TSkinColorDBGrid* Grid() const { return grid_; }
     // Search for "%" (every row) as soon as the dialog is shown.
@@ -83,14 +83,10 @@ public:
     void DoChoose();
 
 private:
-    void showPage();
-    void updatePaging();
+    void showPaging();
 
     TSearch* search_;
-    TdmBasicService* service_;
     QPointer<TClientDataSet> dataSet_;
-    TClientDataSet* work_;
-    QString sql_;
 
 public:
     QLabel* lbHint;

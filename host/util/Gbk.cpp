@@ -105,6 +105,19 @@ bool encode(const QString& text, QByteArray& out, QString* error) {
     return true;
 }
 
+QString firstUnencodable(const QString& text) {
+    QByteArray out;
+    if (encode(text, out))
+        return QString();
+    const QList<uint> ucs4 = text.toUcs4();
+    for (const uint cp : ucs4) {
+        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        if (!encode(ch, out))
+            return ch;
+    }
+    return QString();
+}
+
 QByteArray encodeLossy(const QString& text) {
     QByteArray out;
     if (encode(text, out))

@@ -15,6 +15,9 @@ bool decode(const QByteArray& bytes, QString& out, QString* error = nullptr);
 // Encodes text as GBK. On failure returns false and names the first character GBK cannot hold.
 bool encode(const QString& text, QByteArray& out, QString* error = nullptr);
 
+// The first character of `text` that GBK cannot hold; empty when GBK holds all of it.
+QString firstUnencodable(const QString& text);
+
 // Encodes text as GBK, writing '?' for each character GBK cannot hold. For logs only, where a line
 // with a replaced character is better than no line.
 QByteArray encodeLossy(const QString& text);

@@ -226,6 +226,9 @@ bool Tfrmcorporation::store() {
                 .arg(SqlText::quote(developerKey_)),
         };
         for (const QString& sql : statements) {
+            // An update of a row whose shown values were left as they were has nothing to write.
+            if (sql.isEmpty() && IsEdit)
+                continue;
             if (remote->ExecSQL(handle, sql) == QLatin1String("0"))
                 throw EFail();
         }

@@ -4,6 +4,7 @@
 #include "data/IAddressService.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
+#include "forms/HostContext.h"
 #include "forms/UserInteraction.h"
 #include "login/TfrmLogin.h"
 #include "util/SqlText.h"
@@ -42,6 +43,40 @@ void TpcDevLogin::ShowDevApplyForm(QObject*) {
     frmcorporation->SkinData = SkinData;
     frmcorporation->ShowModal();
     FreeForm(frmcorporation);
+}
+
+void TpcDevLogin::BindContext(const HostContext& context) {
+    TpcLogin::BindContext(context);
+    if (context.KFS) {
+        KFS->Assign(*context.KFS);
+        lastKind_ = LoginKind::Developer;
+    }
+}
+
+bool TpcDevLogin::ShowDevInfoForm() {
+    const QString developer = KFS->AsString(QStringLiteral("CQJY_KFSSN"));
+    if (!DataService || developer.isEmpty())
+        return false;
+    TClientDataSet application;
+    const QString sql =
+        QStringLiteral(
+            "select k.*, e.ENTERPRISENAME, e.ADDRESS, e.TEL, e.E_MAIL, e.ENTERPRISETYPE, e.LINKMAN, "
+            "e.REG_DATE, e.TXDZ, e.BAH, e.BA_DATE, e.DWDM, e.OTHERINFO "
+            "from PLRM.CQJY_KFS k, PLRM.UM_ENTERPRISE e where k.ENTERPRISESN = e.ID and k.CQJY_KFSSN = %1")
+            .arg(SqlText::quote(developer));
+    if (!DataService->GetQueryBySQL(application, sql, -1) || application.IsEmpty()) {
+        userInteraction().MessageBox(QStringLiteral("对不起，未找到本企业的资料。"),
+                                     QStringLiteral("企业资料"), UserInteraction::Icon::Warning);
+        return false;
+    }
+    CreateForm(frmcorporation, Context() ? Context()->Parent : nullptr);
+    frmcorporation->DataService = DataService;
+    frmcorporation->SkinData = SkinData;
+    frmcorporation->IsEdit = true;
+    frmcorporation->KFSDataSet = &application;
+    const bool changed = frmcorporation->ShowModal() == TfrmBasic::mrOk;
+    FreeForm(frmcorporation);
+    return changed;
 }
 
 void TpcDevLogin::refuse(const QString& text) {

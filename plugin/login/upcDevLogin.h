@@ -18,6 +18,11 @@ public:
     void LoginFormOnShow(QObject* sender) override;
     // Opens the developer self-registration form.
     virtual void ShowDevApplyForm(QObject* sender);
+    // 企业资料: the application of the logged-in developer (KFS) with its enterprise, opened for
+    // change. False when it was not changed (cancelled, or not found: the user is told).
+    bool ShowDevInfoForm();
+    // The developer of the context (when there is one) becomes KFS.
+    void BindContext(const HostContext& context) override;
 
     // Filled by an accepted login, refilled (never cleared) by the next one.
     TCQJY_KFS* KFS = nullptr;

@@ -8,6 +8,7 @@
 #include "dialogs/Form_ChooseCommunity.h"
 #include "dialogs/Form_CommunityFound.h"
 #include "forms/Failure.h"
+#include "forms/HostContext.h"
 #include "search/TSearch.h"
 #include "util/Gbk.h"
 #include "util/SqlText.h"
@@ -28,6 +29,7 @@ const QString kSearchModule = QStringLiteral("通用资料查询模块");
 const QString kCreate = QStringLiteral("创建小区");
 const QString kChange = QStringLiteral("小区变更");
 const QString kCommitTitle = QStringLiteral("小区资料提交提示");
+const QString kSearchTitle = QStringLiteral("小区查询提示");
 
 void tell(const QString& text) {
     showDlg(kCommitTitle, text, QString(), QStringLiteral("提示"));
@@ -38,13 +40,21 @@ void tell(const QString& text) {
 TpcCommunity::TpcCommunity(QObject* parent)
     : TpcSystem(parent), community_(std::make_unique<TCQJY_COMMUNITY>()),
       ownBuild_(std::make_unique<TCQJY_SPF>()), ownHouse_(std::make_unique<TCQJY_FWFHB>()),
-      ownWYYF_(std::make_unique<TCQJY_WYYF>()) {
+      ownWYYF_(std::make_unique<TCQJY_WYYF>()), rows_(std::make_unique<TClientDataSet>()) {
+    ComDataSet = rows_.get();
     CurBuild = ownBuild_.get();
     CurHouse = ownHouse_.get();
     CurWYYF = ownWYYF_.get();
 }
 
 TpcCommunity::~TpcCommunity() = default;
+
+void TpcCommunity::BindContext(const HostContext& context) {
+    TpcSystem::BindContext(context);
+    ConfigXML = context.ConfigXML;
+    KFS = context.KFS;
+    AppName = context.AppName;
+}
 
 QString TpcCommunity::GbkPrefix(const QString& name, int bytes) {
     QString prefix;
@@ -79,8 +89,8 @@ bool TpcCommunity::ShowComSearchFormWithKFS() {
 
 void TpcCommunity::InitSearchForm() {
     Tfrmchoosecommunity* form = frmchoosecommunity;
-    if (DataService)
-        DataService->QueryDataSet()->Close();
+    if (ComDataSet)
+        ComDataSet->Close();
     form->PrePageButton()->setEnabled(false);
     form->NextPageButton()->setEnabled(false);
 
@@ -93,7 +103,11 @@ void TpcCommunity::InitSearchForm() {
     search->AppName = AppName;
     search->DefineDataSet = kGroup;
     search->ConfigXML = ConfigXML;
+    search->DataService = DataService;
+    search->FailureTitle = kSearchTitle;
+    search->SetPageData(ComDataSet);
     search->Init();
+    rowsQuery_.clear();
 
     if (form->QueryCombo()->findText(kCommunityQuery) >= 0)
         form->QueryCombo()->setCurrentText(kCommunityQuery);
@@ -123,9 +137,25 @@ void TpcCommunity::ActiveSearchForm() {
     connect(grid->EditConditionAction(), &QAction::triggered, this, &TpcCommunity::DoEditCondition);
 }
 
-bool TpcCommunity::BindData(const QString&) {
+bool TpcCommunity::BindData(const QString& key) {
     if (!community_)
         return false;
+    if (!key.trimmed().isEmpty()) {
+        // The whole row, so that a change writes no stored column blank; only a community of the
+        // logged-in developer is opened.
+        if (!KFS || !DataService)
+            return false;
+        TClientDataSet row;
+        if (!DataService->GetQueryBySQL(
+                row,
+                QStringLiteral("select * from PLRM.CQJY_COMMUNITY where ID=%1 and CQJY_KFSID=%2")
+                    .arg(SqlText::quote(key.trimmed()),
+                         SqlText::quote(QString::number(KFS->AsInteger(QStringLiteral("CQJY_KFSSN"))))),
+                -1) ||
+            row.IsEmpty())
+            return false;
+        FillDTOByDS(row, *community_);
+    }
     community_->SetRecordState(TBasicDTO::stChanged);
     return true;
 }
@@ -175,29 +205,15 @@ void TpcCommunity::DoSearchCom() {
         return;
     if (!KFS) {
         // Without the developer the search could not be restricted to its communities.
-        showDlg(QStringLiteral("小区查询提示"), QStringLiteral("没有开发商资料，不能查询小区！"), QString(),
+        showDlg(kSearchTitle, QStringLiteral("没有开发商资料，不能查询小区！"), QString(),
                 QStringLiteral("提示"));
         return;
     }
     search->SetCurrentSQL(sql + QStringLiteral(" and cqjy_kfsid=") +
                           SqlText::quote(QString::number(KFS->AsInteger(QStringLiteral("CQJY_KFSSN")))));
-    const int rowHeight = form->Grid()->DefaultRowHeight();
-    // A grid too low for one row still shows one row a page.
-    search->PageSize =
-        std::max(1, static_cast<int>(std::trunc(
-                        static_cast<double>(form->Grid()->height()) / std::max(rowHeight, 1) - 1)));
-
-    TClientDataSet* counts = DataService->QueryDataSet();
-    if (DataService->GetData(search->GetDataCountAndPageCount(search->CurrentSQL()), -1) &&
-        !counts->IsEmpty()) {
-        search->PageCount = static_cast<int>(counts->FieldByName(QStringLiteral("PageCount")).AsInteger());
-        search->RecordCount =
-            static_cast<int>(counts->FieldByName(QStringLiteral("RecordCount")).AsInteger());
-    } else {
-        search->PageCount = 0;
-        search->RecordCount = 0;
-    }
-    search->PageIndex = search->PageCount > 0 ? 1 : 0;
+    search->FitPageSize(form->Grid()->height(), form->Grid()->DefaultRowHeight());
+    if (search->OpenQuery(search->CurrentSQL()))
+        rowsQuery_ = form->QueryCombo()->currentText();
     ShowPageData();
     form->PrePageButton()->setEnabled(true);
     form->NextPageButton()->setEnabled(true);
@@ -205,39 +221,29 @@ void TpcCommunity::DoSearchCom() {
 }
 
 void TpcCommunity::ShowPageData() {
-    Tfrmchoosecommunity* form = frmchoosecommunity;
-    if (!form || !DataService)
-        return;
-    TSearch* search = form->Search();
-    form->PageLabel()->setText(QStringLiteral("合计%1条，当前页：%2/%3")
-                                   .arg(search->RecordCount)
-                                   .arg(search->PageIndex)
-                                   .arg(search->PageCount));
-    const QString query = search->CurrentSQL();
-    const QString idsSql = search->GetPageRowIdsSQL(query);
-    QString ids;
-    if (DataService->GetData(idsSql, -1) && !DataService->QueryDataSet()->IsEmpty())
-        ids = DataService->QueryDataSet()->FieldByName(QStringLiteral("con")).AsString();
-    if (ComDataSet)
-        DataService->GetQueryBySQL(*ComDataSet, search->GetPageControlSQL(query, ids, -1), -1);
+    if (frmchoosecommunity)
+        frmchoosecommunity->PageLabel()->setText(frmchoosecommunity->Search()->PageCaption());
 }
 
 void TpcCommunity::DoNextPage() {
-    TSearch* search = frmchoosecommunity->Search();
-    if (search->PageIndex < search->PageCount)
-        ++search->PageIndex;
+    frmchoosecommunity->Search()->NextPage();
     ShowPageData();
 }
 
 void TpcCommunity::DoPrePage() {
-    TSearch* search = frmchoosecommunity->Search();
-    if (search->PageIndex > 1)
-        --search->PageIndex;
+    frmchoosecommunity->Search()->PriorPage();
     ShowPageData();
 }
 
 void TpcCommunity::DoConfirmCom() {
     if (ComDataSet && ComDataSet->Active() && !ComDataSet->IsEmpty()) {
+        // The other queries of the group list buildings and applications: their rows are no
+        // community, and their IDs name other tables' rows.
+        if (rowsQuery_ != kCommunityQuery) {
+            showDlg(kSearchTitle, QStringLiteral("请在“小区资料-小区资料搜索”中查询并选择小区！"), QString(),
+                    QStringLiteral("提示"));
+            return;
+        }
         if (!community_)
             community_ = std::make_unique<TCQJY_COMMUNITY>();
         for (const QString& column :
@@ -260,6 +266,15 @@ void TpcCommunity::DoRegCom() {
 }
 
 // --- creation and change
+
+bool TpcCommunity::ShowComChangeForm() {
+    if (!ShowComSearchForm() || !community_)
+        return false;
+    const QString key = community_->AsString(QStringLiteral("ID"));
+    if (key.isEmpty())
+        return false;
+    return ShowCommunityForm(key, false);
+}
 
 bool TpcCommunity::ShowCommunityForm(const QString& communityKey, bool showDetail) {
     if (!communityKey.isEmpty()) {

@@ -22,10 +22,12 @@ public:
     ~TpcCommunity() override;
 
     // --- fields (see the creator's protocol: the creator fills the context ones)
-    QString FormCaption;                  // "创建小区" or "小区变更"
-    QList<TBasicDTO*> HouseList;          // not owning
-    QList<TCQJY_SPF*> BuildList;          // not owning
-    TClientDataSet* ComDataSet = nullptr; // the rows of the current search page
+    QString FormCaption;         // "创建小区" or "小区变更"
+    QList<TBasicDTO*> HouseList; // not owning
+    QList<TCQJY_SPF*> BuildList; // not owning
+    // The rows of the current search page: the controller's own dataset unless the creator gives
+    // another (never the data service's shared query dataset, which every query refills).
+    TClientDataSet* ComDataSet = nullptr;
     // The community being chosen, created or changed; null after a cancelled choice.
     TCQJY_COMMUNITY* Community() const { return community_.get(); }
     TCQJY_SPF* CurBuild = nullptr;
@@ -35,11 +37,17 @@ public:
     TCQJY_KFS* KFS = nullptr; // the logged-in developer; restricts every search
     QString AppName;
 
+    // The developer, the query configuration and its application name come with the context.
+    void BindContext(const HostContext& context) override;
+
     // --- choice
     bool ShowComSearchFormWithKFS();
     bool ShowComSearchForm();
     void InitSearchForm();
     void ActiveSearchForm();
+    // Marks Community changed before it is edited. With a key, the whole row of that community is
+    // loaded into Community first, and only when it belongs to KFS; false when there is no
+    // community record or no such row.
     bool BindData(const QString& key);
     void InitGrid(TSkinColorDBGrid* grid, TClientDataSet* dataSet, const QString& moduleName,
                   const QString& gridName);
@@ -56,6 +64,9 @@ public:
     void ShowPageData();
 
     // --- creation and change
+    // 小区变更: the choice, then the change form of the chosen community (only one of KFS's).
+    // True when a change was stored.
+    bool ShowComChangeForm();
     bool ShowCommunityForm(const QString& communityKey, bool showDetail);
     void InitForm();
     void ActiveControls();
@@ -74,4 +85,6 @@ private:
     std::unique_ptr<TCQJY_SPF> ownBuild_;
     std::unique_ptr<TCQJY_FWFHB> ownHouse_;
     std::unique_ptr<TCQJY_WYYF> ownWYYF_;
+    std::unique_ptr<TClientDataSet> rows_;
+    QString rowsQuery_; // the query item the page's rows came from
 };

@@ -115,3 +115,26 @@ TEST(Accounts, DemoLoadsADeveloperWithCommunityBuildingsUnitsAndAnAgency) {
     EXPECT_FALSE(DemoData::load(host.service(), QString(), QString(), nullptr, &error));
     EXPECT_EQ(host.count(QStringLiteral("PLRM.CQJY_SPF")), 2);
 }
+
+TEST(Accounts, NamesWithPercentSignsQuotesAndBackslashesAreStoredAsTyped) {
+    TestHost host;
+    host.exec(QStringLiteral(
+        "insert into PLRM.UM_ENTERPRISE (CLASS, ID, UPDATECOUNT, ENTERPRISENAME, VALID) values "
+        "('TEnterpriseDAO', -3, 1, '测试开发公司', 1)"));
+    UserAccounts accounts(host.service());
+    const char* const names[] = {"zhao%5", "%1%2", "a%%b", "O'Neil", "x\\y"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString login = QString::fromUtf8(name);
+        const QString person = QStringLiteral("用户") + login;
+        ASSERT_TRUE(accounts.createUser(login, QStringLiteral("pw"), QStringLiteral("-3"), person))
+            << accounts.lastError().toStdString();
+        const std::optional<AccountInfo> a = accounts.authenticate(login, QStringLiteral("pw"));
+        ASSERT_TRUE(a.has_value()) << accounts.lastError().toStdString();
+        EXPECT_EQ(a->loginName, login);
+        EXPECT_EQ(a->userName, person);
+        EXPECT_EQ(a->employeeName, person);
+    }
+    EXPECT_EQ(host.column(QStringLiteral("select LOGINNAME from PLRM.UM_SYSUSER order by SYSUSERSN")),
+              (QStringList{"zhao%5", "%1%2", "a%%b", "O'Neil", "x\\y"}));
+}

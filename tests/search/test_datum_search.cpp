@@ -125,9 +125,10 @@ TEST(DatumSearch, SearchAtOnceListsEveryRowAndADoubleClickChooses) {
     search.DataSet = &result;
     search.DataService = &host.service(); // no configuration controller: the dialog reads its own
     search.DataSetName = "测绘房屋整栋资料";
+    search.SetParam(":ENTERPRISEID", "601"); // the other enterprise's building is not listed
     host.user().expectForm("frmDatumSearch", [&](QDialog& form) {
         EXPECT_EQ(form.windowTitle(), "资料查询");
-        EXPECT_TRUE(pageText(form).startsWith("合计8条，当前页：1/"));
+        EXPECT_TRUE(pageText(form).startsWith("合计7条，当前页：1/"));
         auto* grid = form.findChild<TSkinColorDBGrid*>("gdMain");
         EXPECT_EQ(grid->FmtFileName(), "sys\\通用资料查询模块-测绘房屋整栋资料.fmt");
         grid->selectRow(2);
@@ -137,6 +138,33 @@ TEST(DatumSearch, SearchAtOnceListsEveryRowAndADoubleClickChooses) {
     ASSERT_TRUE(search.ShowDatumSearchForm(true));
     EXPECT_EQ(result.FieldByName("CQJY_SPFSN").AsString(), "203");
     EXPECT_EQ(result.FieldByName("ZT").AsString(), "完成");
+}
+
+TEST(DatumSearch, AFailedSearchIsToldWithItsReasonAndThePageKeepsItsRows) {
+    TestHost host;
+    addSurveyedBuildings(host);
+    TClientDataSet result;
+    TvqDatumSearch search;
+    search.DataSet = &result;
+    search.DataService = &host.service();
+    search.DataSetName = "测绘房屋整栋资料";
+    search.SetParam(":ENTERPRISEID", "601");
+    host.user().expectForm("frmDatumSearch", [&](QDialog& form) {
+        EXPECT_EQ(result.RecordCount(), 7);
+        const QString page = pageText(form);
+        EXPECT_TRUE(host.service().engine().executeNative("ALTER TABLE FCCH_CHGL RENAME TO FCCH_CHGL_GONE"));
+        form.findChild<QLineEdit*>("edSearchValue")->setText("%");
+        buttonOf(form, "btnSearch")->click();
+        const ScriptedUser::Message m = host.user().lastMessage();
+        EXPECT_EQ(m.title, "资料查询提示");
+        EXPECT_EQ(m.kind, "error");
+        EXPECT_TRUE(m.text.startsWith("查询失败：")) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains("FCCH_CHGL", Qt::CaseInsensitive)) << m.text.toStdString();
+        EXPECT_EQ(result.RecordCount(), 7);
+        EXPECT_EQ(pageText(form), page);
+        return 2;
+    });
+    EXPECT_FALSE(search.ShowDatumSearchForm(true));
 }
 
 TEST(DatumSearch, AQueryThatIsNotConfiguredIsReportedWithoutADialog) {

@@ -411,3 +411,70 @@ TEST(Search, APageStatementKeepsTheOrderOfItsIds) {
     search.PageSize = 0;
     EXPECT_TRUE(search.GetDataCountAndPageCount(q).startsWith("select ceil(count(*)/1) PageCount"));
 }
+
+namespace {
+
+// What one enterprise owns besides its register: a surveying commission by its user with one
+// surveyed building, a zone-wide common part linked to its first building, and an initial
+// registration application. Every name starts with `tag`.
+void addOwnedRows(TestHost& host, const DemoKeys& k, int key, const QString& tag) {
+    const QString n = QString::number(key);
+    const QString user = QString::number(k.sysUserSn);
+    const QString building = QString::number(k.buildingSn.value(0));
+    const QString developer = QString::number(k.developerSn);
+    host.exec(
+        "insert into PLRM.FCCH_CHGL_REQUEST (FCCH_CHGLSN, ID, GCMC, ZX_FLAG, SYSUSERSN, WTLX) values (" + n +
+        ", " + n + ", '" + tag + "项目', 1, " + user + ", '商品房实测')");
+    host.exec("insert into PLRM.FCCH_CHGL (FCCH_CHGLSN, ID, GCMC, CHLX, YJ_FLAG) values (" + n + ", " + n +
+              ", '" + tag + "项目', '商品房实测', 3)");
+    host.exec(
+        "insert into PLRM.FCCH_CQJY_SPF (FCCH_SPFSN, ID, ZT, SPFDH, XMZL_SPF, SPFCS, FCCH_CHGLSN) values (" +
+        n + ", " + n + ", '完成', '" + tag + "栋', '" + tag + "路', 6, " + n + ")");
+    host.exec("insert into PLRM.CQDJ_HOUSEPUBLIC (ID, GYLX, QTYZ, GYBH) values (" + n + ", '建筑区划内', '" +
+              tag + "业主', '" + tag + "-1')");
+    host.exec("insert into PLRM.CQJY_SPF_REGOTHERBASE (ID, PARENTID, CHILDID, SEQUENCENO) values (" + n +
+              ", " + building + ", " + n + ", 1)");
+    host.exec(
+        "insert into PLRM.CQDJ_SPFQQ (CQDJ_SPFQQSN, ID, XMZL_SPFQQ, ZX_FLAG_SPFQQ, CQJY_KFSSN) values (" + n +
+        ", " + n + ", '" + tag + "坐落', -6, " + developer + ")");
+}
+
+} // namespace
+
+TEST(Search, TheEnterpriseQueriesListOnlyTheLoggedInEnterprisesRows) {
+    TestHost host;
+    host.loginDeveloper();
+    const DemoKeys other = host.addOtherDeveloper();
+    addOwnedRows(host, host.demo(), 7001, "示范");
+    addOwnedRows(host, other, 7002, "别家");
+    const struct {
+        const char* item;
+        const char* nameColumn; // a column whose texts start with the owner's tag
+        int rows;               // the demo developer's rows
+    } queries[] = {
+        {"已登记的房屋分栋资料-小区登记分栋搜索", "XMZL_SPF", 2},
+        {"测绘房屋整栋资料", "XMZL_SPF", 1},
+        {"建筑区划内共有部分资料", "QTYZ", 1},
+        {"商品房初始登记资料-商品房初始登记查档", "XMZL_SPFQQ", 1},
+    };
+    for (const auto& q : queries) {
+        SCOPED_TRACE(q.item);
+        KeySearch s(host.service());
+        s.choose(QString::fromUtf8(q.item));
+        s.key.setText("%");
+        s.search.DataService = &host.service();
+        ASSERT_TRUE(s.search.OpenQuery(s.search.GetSQL()));
+        TClientDataSet& rows = *s.search.PageData();
+        EXPECT_EQ(rows.RecordCount(), q.rows);
+        for (rows.First(); !rows.Eof(); rows.Next())
+            EXPECT_TRUE(rows.FieldByName(q.nameColumn).AsString().startsWith("示范"))
+                << rows.FieldByName(q.nameColumn).AsString().toStdString();
+        // Given by the caller, the parameter names the other enterprise instead.
+        s.search.SetParam(":ENTERPRISEID", other.enterpriseId);
+        ASSERT_TRUE(s.search.OpenQuery(s.search.GetSQL()));
+        EXPECT_GE(rows.RecordCount(), 1);
+        for (rows.First(); !rows.Eof(); rows.Next())
+            EXPECT_TRUE(rows.FieldByName(q.nameColumn).AsString().startsWith("别"))
+                << rows.FieldByName(q.nameColumn).AsString().toStdString();
+    }
+}

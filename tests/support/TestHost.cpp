@@ -1,11 +1,17 @@
 #include "TestHost.h"
 
 #include "config/ProgramFolder.h"
+#include "config/TpcConfigXML.h"
 #include "data/OracleValues.h"
 #include "data/ProgramDatabase.h"
 #include "data/RecordCatalogBridge.h"
 #include "data/TdmBasicService.h"
+#include "data/UserAccounts.h"
+#include "forms/TVqPageControl.h"
+#include "login/TpcLogin.h"
+#include "model/DomainRecords.h"
 #include "model/TableDef.h"
+#include "util/SqlText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +24,8 @@ TestHost::TestHost() : previousRoot_(ProgramFolder::root()) {
 }
 
 TestHost::~TestHost() {
+    if (loggedIn_)
+        HostContext::SetCurrent(previousContext_);
     if (service_)
         RecordCatalog::install(nullptr);
     service_.reset();
@@ -128,4 +136,96 @@ int TestHost::count(const QString& tableOrQuery) {
     const QString sql = isQuery ? QStringLiteral("select count(*) from (%1)").arg(t)
                                 : QStringLiteral("select count(*) from %1").arg(t);
     return value(sql).toInt();
+}
+
+// --- a logged-in enterprise
+
+void TestHost::loadDemo() {
+    if (!demo_.enterpriseId.isEmpty())
+        return;
+    QString error;
+    if (!DemoData::load(service(), QStringLiteral("demo"), QString(), &demo_, &error)) {
+        ADD_FAILURE() << "demo not loaded: " << error.toStdString();
+        return;
+    }
+    UserAccounts accounts(service());
+    if (!accounts.addUser(QStringLiteral("demo-agency"), demo_.agencyEnterpriseId,
+                          QStringLiteral("示范经纪人")))
+        ADD_FAILURE() << "agency user not made: " << accounts.lastError().toStdString();
+}
+
+const HostContext& TestHost::logIn(const QString& login) {
+    loadDemo();
+    const std::optional<AccountInfo> account = UserAccounts(service()).find(login);
+    if (!account)
+        ADD_FAILURE() << "no login " << login.toStdString();
+    context_ = HostContext();
+    context_.DataService = &service();
+    if (account)
+        TpcLogin::FillUser(context_.User, *account);
+    if (!config_)
+        config_ = std::make_unique<TpcConfigXML>(&service());
+    context_.ConfigXML = config_.get();
+    context_.AppName = TpcConfigXML::DefaultAppName();
+    TClientDataSet row;
+    TVqPageControl reader;
+    reader.BindDataService(&service());
+    const QString enterprise = SqlText::quote(context_.EnterpriseId());
+    if (login == QLatin1String("demo")) {
+        kfs_ = std::make_unique<TCQJY_KFS>();
+        service().GetQueryBySQL(
+            row, QStringLiteral("select * from PLRM.CQJY_KFS where ENTERPRISESN=%1 and zx_flag_kfs=1")
+                     .arg(enterprise));
+        reader.FillDTOByDS(row, *kfs_);
+        context_.KFS = kfs_.get();
+    } else {
+        agent_ = std::make_unique<TCQJY_AGENT>();
+        service().GetQueryBySQL(
+            row, QStringLiteral("select * from PLRM.CQJY_AGENT where ENTERPRISESN=%1 and VALID_FLAG=1")
+                     .arg(enterprise));
+        reader.FillDTOByDS(row, *agent_);
+        context_.Agent = agent_.get();
+    }
+    if (row.IsEmpty())
+        ADD_FAILURE() << "the enterprise of " << login.toStdString() << " has no active record";
+    const HostContext* previous = HostContext::SetCurrent(&context_);
+    if (!loggedIn_)
+        previousContext_ = previous;
+    loggedIn_ = true;
+    return context_;
+}
+
+const HostContext& TestHost::loginDeveloper() {
+    return loggedIn_ && context_.KFS ? context_ : logIn(QStringLiteral("demo"));
+}
+
+const HostContext& TestHost::loginAgency() {
+    return loggedIn_ && context_.Agent ? context_ : logIn(QStringLiteral("demo-agency"));
+}
+
+const HostContext& TestHost::context() {
+    if (!loggedIn_)
+        ADD_FAILURE() << "context() before a login";
+    return context_;
+}
+
+void TestHost::bind(TVqPageControl& controller) {
+    controller.BindContext(context());
+}
+
+DemoKeys TestHost::addOtherDeveloper(const QString& enterpriseName, const QString& communityName,
+                                     int buildings) {
+    DeveloperSpec spec;
+    spec.enterpriseName = enterpriseName;
+    spec.communityName = communityName;
+    spec.position = QStringLiteral("别处路9号");
+    spec.buildings = buildings;
+    spec.floors = 2;
+    spec.unitsPerFloor = 2;
+    spec.login = QStringLiteral("other-") + QString::number(++othersMade_);
+    DemoKeys keys;
+    QString error;
+    if (!DemoData::loadDeveloper(service(), spec, &keys, &error))
+        ADD_FAILURE() << "other developer not loaded: " << error.toStdString();
+    return keys;
 }

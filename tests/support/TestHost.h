@@ -1,13 +1,19 @@
 #pragma once
 
 #include "ScriptedUser.h"
+#include "data/DemoData.h"
+#include "forms/HostContext.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
+class TCQJY_AGENT;
+class TCQJY_KFS;
+class TVqPageControl;
 class TdmBasicService;
+class TpcConfigXML;
 
 // One test's world: a fresh temporary program folder (prepared as on first run), the scripted
 // user installed as the person at the screen, and on demand the data service over a database with
@@ -40,7 +46,28 @@ public:
     QStringList column(const QString& oracleSql); // first column of every row, as text
     int count(const QString& tableOrQuery);       // rows of a table, or of a query's result
 
+    // --- a logged-in enterprise
+    // Loads the demo developer (示范花园: two buildings of six floors, two units a floor, with their
+    // history copies; login "demo" without a password) and its sales agency, and logs the
+    // developer in: the context is current while the host lives. Later calls return the same.
+    const HostContext& loginDeveloper();
+    // The same demo, logged in as its sales agency (login "demo-agency").
+    const HostContext& loginAgency();
+    // The keys of the demo loaded by the logins above.
+    const DemoKeys& demo() const { return demo_; }
+    // Another developer enterprise with a community of `buildings` buildings (two floors, two
+    // units a floor), for tests that must not see or change its rows.
+    DemoKeys addOtherDeveloper(const QString& enterpriseName = QStringLiteral("别家房地产开发有限公司"),
+                               const QString& communityName = QStringLiteral("别家花园"), int buildings = 1);
+    // The current context (after a login).
+    const HostContext& context();
+    // Binds a controller to the current context.
+    void bind(TVqPageControl& controller);
+
 private:
+    void loadDemo();
+    const HostContext& logIn(const QString& login);
+
     QTemporaryDir dir_;
     QString previousRoot_;
     ScriptedUser user_;
@@ -48,4 +75,12 @@ private:
     std::unique_ptr<TdmBasicService> service_;
     bool databaseFile_ = false;
     int busyTimeoutMs_ = 5000;
+    DemoKeys demo_;
+    std::unique_ptr<TCQJY_KFS> kfs_;
+    std::unique_ptr<TCQJY_AGENT> agent_;
+    std::unique_ptr<TpcConfigXML> config_;
+    HostContext context_;
+    const HostContext* previousContext_ = nullptr;
+    bool loggedIn_ = false;
+    int othersMade_ = 0;
 };

@@ -40,8 +40,8 @@ int run(const AdminContext& ctx) {
     }
     out << "developer " << DemoData::enterpriseName() << " (enterprise " << keys.enterpriseId
         << ", developer " << keys.developerSn << "), login " << login << "\n"
-        << "community 示范花园 (" << keys.communityId << ") with the buildings " << keys.buildingSn[0]
-        << " and " << keys.buildingSn[1] << ", " << keys.unitsPerBuilding << " units each\n"
+        << "community 示范花园 (" << keys.communityId << ") with the buildings " << keys.buildingSn.value(0)
+        << " and " << keys.buildingSn.value(1) << ", " << keys.unitsPerBuilding << " units each\n"
         << "sales agency 示范房地产经纪有限公司 (agent " << keys.agentSn << "), login " << agencyLogin
         << "\n";
     return 0;

@@ -5,6 +5,7 @@
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
 #include "login/Form_Corporation.h"
+#include "login/upcDevLogin.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -156,4 +157,111 @@ TEST(Corporation, CancelWritesNothing) {
     EXPECT_EQ(host.count("PLRM.UM_ENTERPRISE"), 0);
     EXPECT_EQ(host.count("PLRM.CQJY_KFS"), 0);
     EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 0);
+}
+
+namespace {
+
+QString wholeRow(TestHost& host, const QString& sql) {
+    TClientDataSet row;
+    EXPECT_TRUE(host.service().GetQueryBySQL(row, sql));
+    QStringList values;
+    for (int i = 0; i < row.FieldCount(); ++i)
+        values << row.Fields(i).FieldName() + "=" + row.Fields(i).AsString();
+    return values.join('|');
+}
+
+} // namespace
+
+TEST(Corporation, ConfirmingTheApplicationUnchangedChangesNoStoredColumn) {
+    // The columns one control feeds in the developer row and in the enterprise row, and a date with
+    // a time of day in each (the date edits show the day only).
+    struct Case {
+        const char* title;
+        const char* developer;  // assignments for PLRM.CQJY_KFS
+        const char* enterprise; // for PLRM.UM_ENTERPRISE
+    };
+    const Case cases[] = {
+        {"developer filled, enterprise empty",
+         "LXDH='111', QYDZ='甲路', WORK_ADDRESS='甲路', MESSAGE_ADDRESS='通讯甲', EMAIL_BOX='a@dev', "
+         "DJ_DATE_KFS=to_date('2010-05-18 09:30:00','yyyy-mm-dd hh24:mi:ss'), "
+         "BUSINESS_END_DATE=to_date('2030-01-02 08:15:00','yyyy-mm-dd hh24:mi:ss')",
+         "TEL=null, ADDRESS=null, TXDZ=null, E_MAIL=null, REG_DATE=null, LINKMAN=null"},
+        {"enterprise filled, developer empty",
+         "LXDH=null, QYDZ=null, WORK_ADDRESS=null, MESSAGE_ADDRESS=null, EMAIL_BOX=null, DJ_DATE_KFS=null, "
+         "BUSINESS_REG_DATE=null, LXR=null",
+         "TEL='222', ADDRESS='乙路', TXDZ='通讯乙', E_MAIL='b@ent', "
+         "REG_DATE=to_date('2011-06-07 14:45:00','yyyy-mm-dd hh24:mi:ss')"},
+        {"both filled and differing",
+         "LXDH='111', QYDZ='甲路', WORK_ADDRESS='丙路', EMAIL_BOX='a@dev', "
+         "DJ_DATE_KFS=to_date('2010-05-18 09:30:00','yyyy-mm-dd hh24:mi:ss')",
+         "TEL='222', ADDRESS='乙路', E_MAIL='b@ent', LINKMAN='丁', "
+         "REG_DATE=to_date('2011-06-07 14:45:00','yyyy-mm-dd hh24:mi:ss')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TestHost host;
+        const HostContext& context = host.loginDeveloper();
+        const QString developer =
+            host.value("select CQJY_KFSSN from PLRM.CQJY_KFS where ENTERPRISESN = " + context.EnterpriseId());
+        host.exec(QString("update PLRM.CQJY_KFS set %1 where CQJY_KFSSN = %2").arg(c.developer, developer));
+        host.exec(QString("update PLRM.UM_ENTERPRISE set %1 where ID = %2")
+                      .arg(c.enterprise, context.EnterpriseId()));
+        const QString kfsRow = "select * from PLRM.CQJY_KFS where CQJY_KFSSN = " + developer;
+        const QString entRow = "select * from PLRM.UM_ENTERPRISE where ID = " + context.EnterpriseId();
+        const QString kfsBefore = wholeRow(host, kfsRow);
+        const QString entBefore = wholeRow(host, entRow);
+
+        TpcDevLogin login;
+        host.bind(login);
+        host.user().expectForm("frmcorporation", [&](QDialog& f) {
+            // A value of either row is shown, never blanked by the other's NULL.
+            const QString phone = control<QLineEdit>(f, "LXDHW")->text();
+            EXPECT_FALSE(phone.isEmpty());
+            control<QPushButton>(f, "btnOK")->click();
+            return 2;
+        });
+        EXPECT_TRUE(login.ShowDevInfoForm());
+        EXPECT_EQ(wholeRow(host, kfsRow), kfsBefore);
+        EXPECT_EQ(wholeRow(host, entRow), entBefore);
+        EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1) << "the change is requested";
+    }
+}
+
+TEST(Corporation, AnEditedControlFeedsEveryColumnItIsBoundTo) {
+    TestHost host;
+    const HostContext& context = host.loginDeveloper();
+    host.exec("update PLRM.CQJY_KFS set LXDH='111'");
+    host.exec("update PLRM.UM_ENTERPRISE set TEL='222'");
+    TpcDevLogin login;
+    host.bind(login);
+    host.user().expectForm("frmcorporation", [&](QDialog& f) {
+        control<QLineEdit>(f, "LXDHW")->setText("333%1'");
+        control<QPushButton>(f, "btnOK")->click();
+        return 2;
+    });
+    EXPECT_TRUE(login.ShowDevInfoForm());
+    EXPECT_EQ(host.value("select LXDH from PLRM.CQJY_KFS where ENTERPRISESN = " + context.EnterpriseId()),
+              "333%1'");
+    EXPECT_EQ(host.value("select TEL from PLRM.UM_ENTERPRISE where ID = " + context.EnterpriseId()),
+              "333%1'");
+}
+
+TEST(Corporation, ACharacterOutsideTheCodePageIsRefusedWithItsField) {
+    TestHost host;
+    Tfrmcorporation form;
+    form.DataService = &host.service();
+    host.user().expectForm("frmcorporation", [&](QDialog& f) {
+        control<QLineEdit>(f, "KfsNamew")->setText("甲公司");
+        control<QLineEdit>(f, "LXRW")->setText("张😀");
+        control<QPushButton>(f, "btnOK")->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(control<QLineEdit>(f, "LXRW")->hasFocus());
+        return 2;
+    });
+    EXPECT_EQ(form.ShowModal(), 2);
+    ASSERT_EQ(host.user().messages().size(), 1u);
+    EXPECT_EQ(host.user().lastMessage().title, "数据检查提示");
+    EXPECT_EQ(host.user().lastMessage().text, "联系人中的字符“😀”无法保存，请改用其他字符！");
+    EXPECT_EQ(host.count("PLRM.UM_ENTERPRISE"), 0);
+    EXPECT_EQ(host.count("PLRM.CQJY_KFS"), 0);
 }

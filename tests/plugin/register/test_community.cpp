@@ -44,7 +44,6 @@ struct Register {
         kfs.Set("CQJY_KFSSN", kDeveloper);
         kfs.Set("KFSNAME", "七号开发商");
         controller.BindDataService(&host.service());
-        controller.ComDataSet = host.service().QueryDataSet();
         controller.ConfigXML = &config;
         controller.KFS = &kfs;
         controller.AppName = TpcConfigXML::DefaultAppName();
@@ -299,4 +298,135 @@ TEST(CommunityRegister, ChangingACommunityThatWasNotChosenIsRefused) {
     EXPECT_FALSE(r.controller.ShowCommunityForm("5", false));
     EXPECT_EQ(host.user().lastMessage().text, "小区不存在！");
     EXPECT_EQ(host.user().lastMessage().title, "小区变更提示");
+}
+
+namespace {
+
+// Every column of one row, as text, to compare a row before and after.
+QString wholeRow(TestHost& host, const QString& table, const QString& where) {
+    TClientDataSet row;
+    EXPECT_TRUE(host.service().GetQueryBySQL(row, QString("select * from %1 where %2").arg(table, where)));
+    QStringList values;
+    for (int i = 0; i < row.FieldCount(); ++i)
+        values << row.Fields(i).FieldName() + "=" + row.Fields(i).AsString();
+    return values.join('|');
+}
+
+QStringList comboItems(Tfrmchoosecommunity& form) {
+    QStringList items;
+    for (int i = 0; i < form.QueryCombo()->count(); ++i)
+        items << form.QueryCombo()->itemText(i);
+    return items;
+}
+
+} // namespace
+
+TEST(CommunityRegister, NoQueryOfTheChoiceShowsOrChangesAnotherDevelopersCommunity) {
+    TestHost host;
+    host.loginDeveloper();
+    const DemoKeys other = host.addOtherDeveloper();
+    const QString otherWhere = "ID=" + other.communityId;
+    const QString before = wholeRow(host, "PLRM.CQJY_COMMUNITY", otherWhere);
+    ASSERT_FALSE(before.isEmpty());
+
+    QStringList items;
+    {
+        TpcCommunity probe;
+        host.bind(probe);
+        host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+            items = comboItems(choice(f));
+            return 2;
+        });
+        probe.ShowComSearchForm();
+    }
+    ASSERT_GE(items.size(), 3);
+    int refused = 0; // confirms of a page of buildings
+    for (const QString& item : items) {
+        for (bool change : {false, true}) {
+            SCOPED_TRACE((item + (change ? " 小区变更" : " 小区资料")).toStdString());
+            host.user().clearMessages();
+            TpcCommunity controller;
+            host.bind(controller);
+            bool chose = false;
+            host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+                Tfrmchoosecommunity& form = choice(f);
+                form.QueryCombo()->setCurrentText(item);
+                form.KeyEdit()->setText("%");
+                form.SearchButton()->click();
+                TClientDataSet& rows = *controller.ComDataSet;
+                if (rows.Active() && rows.FindField("CQJY_KFSID").IsValid()) {
+                    for (rows.First(); !rows.Eof(); rows.Next())
+                        EXPECT_NE(rows.FieldByName("CQJY_KFSID").AsInteger(), other.developerSn);
+                }
+                // The row whose ID is the other community's key, when the page has one. A query that
+                // failed left the page with the rows it had (the developer's communities).
+                if (rows.Active() && !rows.IsEmpty()) {
+                    rows.First();
+                    rows.Locate("ID", other.communityId);
+                    const bool community = rows.FindField("PROPERTYMANAGEMENT").IsValid();
+                    form.ConfirmButton()->click();
+                    chose = !f.isVisible();
+                    EXPECT_EQ(chose, community) << "only a row of the community query is a choice";
+                    if (!chose) {
+                        EXPECT_EQ(host.user().lastMessage().title, "小区查询提示");
+                        ++refused;
+                    }
+                }
+                if (chose && change) {
+                    // The developer's own community opens for change; closed unchanged.
+                    host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
+                        EXPECT_EQ(static_cast<Tfrmcommunityfound&>(f).NameEdit()->text(), "示范花园");
+                        return 2;
+                    });
+                }
+                return 2;
+            });
+            if (change)
+                controller.ShowComChangeForm();
+            else
+                controller.ShowComSearchForm();
+            const QString chosen = controller.Community() ? controller.Community()->AsString("ID") : "";
+            EXPECT_TRUE(chosen.isEmpty() || chosen == host.demo().communityId) << chosen.toStdString();
+            EXPECT_EQ(wholeRow(host, "PLRM.CQJY_COMMUNITY", otherWhere), before);
+        }
+    }
+    EXPECT_GE(refused, 2) << "the building queries list the developer's buildings";
+}
+
+TEST(CommunityRegister, AChangeOpensOnlyACommunityOfTheLoggedInDeveloper) {
+    TestHost host;
+    host.loginDeveloper();
+    const DemoKeys other = host.addOtherDeveloper();
+    const QString before = wholeRow(host, "PLRM.CQJY_COMMUNITY", "ID=" + other.communityId);
+    TpcCommunity controller;
+    host.bind(controller);
+    controller.Community()->Set("ID", other.communityId);
+    EXPECT_FALSE(controller.ShowCommunityForm(other.communityId, false));
+    EXPECT_EQ(host.user().lastMessage().text, "小区不存在！");
+    EXPECT_EQ(wholeRow(host, "PLRM.CQJY_COMMUNITY", "ID=" + other.communityId), before);
+}
+
+TEST(CommunityRegister, AFailedQueryIsToldAndThePageKeepsItsRows) {
+    TestHost host;
+    host.loginDeveloper();
+    TpcCommunity controller;
+    host.bind(controller);
+    host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
+        Tfrmchoosecommunity& form = choice(f);
+        EXPECT_EQ(controller.ComDataSet->RecordCount(), 1) << "the developer's community on the first page";
+        const QString label = form.PageLabel()->text();
+        // The surveying query has no developer column: the appended condition makes it fail.
+        form.QueryCombo()->setCurrentText("测绘房屋整栋资料");
+        form.SearchButton()->click();
+        const ScriptedUser::Message m = host.user().lastMessage();
+        EXPECT_EQ(m.title, "小区查询提示");
+        EXPECT_EQ(m.kind, "error");
+        EXPECT_TRUE(m.text.startsWith("查询失败：")) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains("cqjy_kfsid", Qt::CaseInsensitive)) << m.text.toStdString();
+        EXPECT_EQ(controller.ComDataSet->RecordCount(), 1);
+        EXPECT_EQ(shownNames(*controller.ComDataSet), QStringList{"示范花园"});
+        EXPECT_EQ(form.PageLabel()->text(), label);
+        return 2;
+    });
+    controller.ShowComSearchForm();
 }
