@@ -115,7 +115,10 @@ void getPageRowIds(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_text(ctx, "", 0, SQLITE_TRANSIENT);
         return;
     }
-    const oraql::Translation t = oraql::translateToSqlite(query);
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    oraql::Options options;
+    options.database = db; // the columns' types decide which ORDER BY terms need the text order
+    const oraql::Translation t = oraql::translateToSqlite(query, options);
     if (!t.ok || t.kind != oraql::StatementKind::Select || t.writes || t.statements.size() != 1) {
         const QByteArray why = ("GETPAGEROWIDS: the query is not a plain select: " + t.error).toUtf8();
         sqlite3_result_error(ctx, why.constData(), static_cast<int>(why.size()));
@@ -125,7 +128,6 @@ void getPageRowIds(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const QString sql = QStringLiteral("SELECT %1 FROM (%2) LIMIT %3 OFFSET %4")
                             .arg(quoteIdentifier(idColumn), t.statements.first(), QString::number(pageSize),
                                  QString::number((page - 1) * pageSize));
-    sqlite3* db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) !=
@@ -405,17 +407,23 @@ bool SqliteEngine::runStatement(const QString& sql, const QVector<QVariant>& par
     return true;
 }
 
-bool SqliteEngine::runTranslated(const QStringList& statements, const QVector<QVariant>& parameters,
-                                 const QVector<bool>& dateColumns, const QStringList& dateNames,
-                                 QueryResult* result, int maxRows) {
-    const qint64 before = sqlite3_total_changes64(db_);
-    for (qsizetype i = 0; i < statements.size(); ++i) {
-        const bool last = i == statements.size() - 1;
-        if (!runStatement(statements.at(i), parameters, dateColumns, result, maxRows, last, dateNames))
+bool SqliteEngine::runTranslated(const oraql::Translation& t, QueryResult* result, int maxRows) {
+    // The statement's own rows: not those that drawing a sequence value writes, nor the copies of
+    // a table that an ALTER TABLE moves.
+    const bool countsRows = t.kind == oraql::StatementKind::Insert ||
+                            t.kind == oraql::StatementKind::Update ||
+                            t.kind == oraql::StatementKind::Delete || t.kind == oraql::StatementKind::Merge;
+    qint64 changed = 0;
+    for (qsizetype i = 0; i < t.statements.size(); ++i) {
+        const bool last = i == t.statements.size() - 1;
+        if (!runStatement(t.statements.at(i), t.parameters, t.dateColumns, result, maxRows, last,
+                          t.dateColumnNames))
             return false;
+        if (countsRows)
+            changed += sqlite3_changes64(db_);
     }
     if (result)
-        result->rowsAffected = sqlite3_total_changes64(db_) - before;
+        result->rowsAffected = changed;
     return true;
 }
 
@@ -433,6 +441,7 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
         result->clear();
     oraql::Options options;
     options.parameterise = true;
+    options.database = db_;
     const oraql::Translation t = oraql::translateToSqlite(oracleSql, options);
     if (!t.ok)
         return fail(QStringLiteral("%1 in: %2").arg(t.error, shortened(oracleSql)));
@@ -453,7 +462,7 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
         return fail(QStringLiteral("%1 in: %2").arg(lastError(), shortened(oracleSql)), lastErrorIsBusy());
     };
     if (t.statements.size() == 1 && (inTransaction_ || !t.writes)) {
-        if (!runTranslated(t.statements, t.parameters, t.dateColumns, t.dateColumnNames, result, maxRows))
+        if (!runTranslated(t, result, maxRows))
             return explain();
         return true;
     }
@@ -461,7 +470,7 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
         // Several engine statements for one Oracle statement: all or none of them.
         if (!nativeStep("SAVEPOINT oracle_statement"))
             return explain();
-        if (!runTranslated(t.statements, t.parameters, t.dateColumns, t.dateColumnNames, result, maxRows)) {
+        if (!runTranslated(t, result, maxRows)) {
             const QString why = lastError();
             const bool busy = lastErrorIsBusy();
             if (inTransaction_) {
@@ -479,8 +488,7 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
     statementNo_ = 0;
     const int savedFault = faults_.failStatement;
     faults_.failStatement = 0;
-    const bool ok =
-        runTranslated(t.statements, t.parameters, t.dateColumns, t.dateColumnNames, result, maxRows);
+    const bool ok = runTranslated(t, result, maxRows);
     faults_.failStatement = savedFault;
     if (!ok) {
         const QString why = lastError();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbEngine.h"
+#include "sql/OracleTranslator.h"
 
 #include <QHash>
 #include <memory>
@@ -62,9 +63,7 @@ private:
                       const QVector<bool>& dateColumns, QueryResult* result, int maxRows, bool keepRows,
                       const QStringList& dateNames = {});
     bool run(const QString& oracleSql, QueryResult* result, int maxRows, bool readOnly);
-    bool runTranslated(const QStringList& statements, const QVector<QVariant>& parameters,
-                       const QVector<bool>& dateColumns, const QStringList& dateNames, QueryResult* result,
-                       int maxRows);
+    bool runTranslated(const oraql::Translation& t, QueryResult* result, int maxRows);
     bool nativeStep(const char* sql);
     void dropCache();
     void noteLostTransaction();

@@ -293,6 +293,15 @@ void charAt(QStringView s, qsizetype i, int& width, int& units) {
 
 // ----- numbers -----------------------------------------------------------------------------------
 
+bool isBlankText(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!isBlank(c))
+            return false;
+    return true;
+}
+
 bool parseNumber(QStringView text, double& out) {
     const QStringView s = trimmed(text);
     if (s.isEmpty())

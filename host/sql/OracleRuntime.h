@@ -12,7 +12,11 @@ namespace oraql::rt {
 
 // ----- numbers ---------------------------------------------------------------------------------
 
-// TO_NUMBER without a format: optional blanks, sign, digits, '.', exponent. False for anything else.
+// Blanks only (spaces, tabs, line breaks), at least one. Oracle reads such a text as no number at
+// all: TO_NUMBER gives NULL, and a NUMBER column written with it holds NULL.
+bool isBlankText(QStringView text);
+// TO_NUMBER without a format: optional blanks, sign, digits, '.', exponent. False for anything else
+// (blanks only included: see isBlankText).
 bool parseNumber(QStringView text, double& out);
 // TO_NUMBER with a format: group separators, currency signs and blanks of the text are ignored.
 bool parseNumberWithFormat(QStringView text, QStringView format, double& out, QString* error);

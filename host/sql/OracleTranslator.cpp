@@ -1,5 +1,6 @@
 #include "sql/OracleTranslator.h"
 
+#include "sql/OracleRuntime.h"
 #include "sql/SqlParser.h"
 #include "sql/SqlitePrinter.h"
 
@@ -42,6 +43,13 @@ ShapeCache& shapeCache() {
 
 constexpr char16_t kStringMark = 0x01; // never in a statement: the lexer refuses control characters
 constexpr char16_t kNumberMark = 0x02;
+// A string of blanks only: written into a column it is stored by the column's type, so the
+// statement prints differently and is a shape of its own.
+constexpr char16_t kBlankMark = 0x03;
+
+bool isMark(QChar c) {
+    return c == QChar(kStringMark) || c == QChar(kNumberMark) || c == QChar(kBlankMark);
+}
 
 // The shape of a statement: its text with every literal replaced by a mark of its kind. Only the
 // literals' places are looked at, so a repeated statement costs one lexical pass and a lookup.
@@ -58,8 +66,10 @@ quint64 hashSpan(QStringView span) {
     return h;
 }
 
-char16_t markOf(const Token& t) {
-    return t.kind == TokenKind::String ? kStringMark : kNumberMark;
+char16_t markOf(QStringView text, const Token& t) {
+    if (t.kind != TokenKind::String)
+        return kNumberMark;
+    return isBlankString(text, t) ? kBlankMark : kStringMark;
 }
 
 // `literals`: the String and Number tokens of the statement, in order.
@@ -68,7 +78,7 @@ quint64 shapeHash(QStringView text, const TokenList& literals) {
     qsizetype pos = 0;
     for (const Token& t : literals) {
         h = mix(h, hashSpan(text.mid(pos, t.start - pos)));
-        h = mix(h, markOf(t));
+        h = mix(h, markOf(text, t));
         pos = t.start + t.length;
     }
     return mix(h, hashSpan(text.mid(pos)));
@@ -80,7 +90,7 @@ QString keyOf(QStringView text, const TokenList& literals) {
     qsizetype pos = 0;
     for (const Token& t : literals) {
         key.append(text.mid(pos, t.start - pos));
-        key.append(QChar(markOf(t)));
+        key.append(QChar(markOf(text, t)));
         pos = t.start + t.length;
     }
     key.append(text.mid(pos));
@@ -105,7 +115,7 @@ bool hasShape(const QString& key, QStringView text, const TokenList& literals) {
         if (at + n + 1 > k.size() || !sameText(k.data() + at, text.data() + pos, n))
             return false;
         at += n;
-        if (k[at] != QChar(markOf(t)))
+        if (k[at] != QChar(markOf(text, t)))
             return false;
         ++at;
         pos = t.start + t.length;
@@ -150,7 +160,7 @@ bool matchesWritten(const CacheEntry& entry, QStringView text, TokenList& litera
         pos += span;
         Token lit;
         lit.start = std::uint32_t(pos);
-        if (k[mark] == QChar(kStringMark)) {
+        if (k[mark] != QChar(kNumberMark)) {
             if (pos >= n || t[pos] != u'\'')
                 return false;
             qsizetype i = pos + 1;
@@ -169,6 +179,9 @@ bool matchesWritten(const CacheEntry& entry, QStringView text, TokenList& litera
             }
             lit.kind = TokenKind::String;
             lit.plain = !doubled;
+            const bool blank = !doubled && rt::isBlankText(text.mid(pos + 1, i - pos - 1));
+            if (blank != (k[mark] == QChar(kBlankMark)))
+                return false;
             pos = i + 1;
         } else {
             // As the lexer reads a number: digits, a fraction, an exponent with digits.
@@ -333,18 +346,18 @@ Translation translateToSqlite(const QString& oracleSql, const Options& options) 
     try {
         ast::Arena arena;
         const ParsedStatement parsed = parseStatement(text, tokens, arena);
-        SqlitePrint print = printForSqlite(text, tokens, *parsed.statement, parameterise);
+        SqlitePrint print = printForSqlite(text, tokens, *parsed.statement, parameterise, options.database);
         result.ok = true;
         result.kind = print.kind;
         result.statements = std::move(print.statements);
         result.writes = print.writes;
         result.dateColumns = std::move(print.dateColumns);
         result.dateColumnNames = std::move(print.dateColumnNames);
-        if (parameterise && cacheable(result.kind) && text.size() <= kMaxKeyLength) {
+        if (parameterise && cacheable(result.kind) && !print.readSchema && text.size() <= kMaxKeyLength) {
             auto entry = std::make_shared<CacheEntry>();
             entry->key = keyOf(text, literals);
             for (qsizetype i = 0; i < entry->key.size(); ++i)
-                if (entry->key[i] == QChar(kStringMark) || entry->key[i] == QChar(kNumberMark))
+                if (isMark(entry->key[i]))
                     entry->marks.push_back(i);
             entry->translation = result;
             for (std::uint32_t ordinal : print.inlinedLiterals) {

@@ -26,7 +26,11 @@
 // - Oracle's meaning is kept: '' is NULL, || ignores NULL, decode matches NULL with NULL, (+) joins
 //   return Oracle's rows, ROWNUM limits rows before they are sorted, LIKE is case-sensitive, NULL
 //   sorts last going up, text compared with numbers is converted to a number, division by zero
-//   is an error. Text that is not understood is an error, never passed through.
+//   is an error, a scalar subquery that yields more than one row is an error, a text of blanks
+//   only reads as no number (NULL) and is stored NULL in a NUMBER column, and text is ordered and
+//   compared by its GBK codes (as the system's GBK database orders it: the collation GBK, which
+//   registerSqliteFunctions() installs and every column of a created table is declared with).
+//   Text that is not understood is an error, never passed through.
 //
 // Thread safety: translateToSqlite() may be called from several threads at once (the cache of
 // parameterised shapes is locked). registerSqliteFunctions() is called once per connection; the
@@ -51,6 +55,8 @@ enum class StatementKind {
     CreateSequence,
     CreateView,
     CreateIndex,
+    AlterTable,
+    DropView,
 };
 
 struct Translation {
@@ -85,6 +91,10 @@ struct Options {
     // of the same shape share one prepared statement. Translations of a shape are cached: a
     // repeated shape costs a lexical scan and a lookup, and gives the same statement text.
     bool parameterise = false;
+    // The connection the statement will run on. ALTER TABLE ... MODIFY needs it: SQLite cannot
+    // change a column's type in place, so the table is rebuilt from its current definition, which
+    // is read from this connection's main schema. Other statements do not look at it.
+    sqlite3* database = nullptr;
 };
 
 // Translates one Oracle statement (a trailing ';' is allowed) to SQLite.

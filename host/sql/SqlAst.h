@@ -124,6 +124,7 @@ struct StringLit : Expr {
     std::uint32_t literal = 0;
     std::uint32_t token = 0;
     bool empty = false; // '' (NULL in Oracle)
+    bool blank = false; // blanks only: NULL where Oracle reads it as a number
 };
 
 struct NumberLit : Expr {
@@ -336,6 +337,9 @@ enum class StatementType : std::uint8_t {
     CreateSequence,
     CreateView,
     CreateIndex,
+    AlterTableAdd,
+    AlterTableModify,
+    DropView,
 };
 
 struct Statement {
@@ -447,6 +451,22 @@ struct CreateIndexStatement : Statement {
     ObjectName index;
     ObjectName table;
     List<IndexColumn> columns;
+};
+
+// ALTER TABLE t ADD (column type [DEFAULT x] [NOT NULL], ...)
+struct AlterTableAddStatement : Statement {
+    ObjectName table;
+    List<ColumnDef> columns;
+};
+
+// ALTER TABLE t MODIFY (column type, ...): the new declarations of existing columns.
+struct AlterTableModifyStatement : Statement {
+    ObjectName table;
+    List<ColumnDef> columns;
+};
+
+struct DropViewStatement : Statement {
+    ObjectName view;
 };
 
 } // namespace oraql::ast

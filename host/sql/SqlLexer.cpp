@@ -1,5 +1,7 @@
 #include "sql/SqlLexer.h"
 
+#include "sql/OracleRuntime.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -15,7 +17,9 @@ struct KeywordEntry {
 
 // Sorted by text (checked once at start-up by sortedKeywords()).
 constexpr KeywordEntry kKeywords[] = {
+    {"ADD", Keyword::Add},
     {"ALL", Keyword::All},
+    {"ALTER", Keyword::Alter},
     {"AND", Keyword::And},
     {"ANY", Keyword::Any},
     {"AS", Keyword::As},
@@ -37,6 +41,7 @@ constexpr KeywordEntry kKeywords[] = {
     {"DELETE", Keyword::Delete},
     {"DESC", Keyword::Desc},
     {"DISTINCT", Keyword::Distinct},
+    {"DROP", Keyword::Drop},
     {"ELSE", Keyword::Else},
     {"END", Keyword::End},
     {"ESCAPE", Keyword::Escape},
@@ -68,6 +73,7 @@ constexpr KeywordEntry kKeywords[] = {
     {"MERGE", Keyword::Merge},
     {"MINUS", Keyword::Minus},
     {"MINVALUE", Keyword::Minvalue},
+    {"MODIFY", Keyword::Modify},
     {"NATURAL", Keyword::Natural},
     {"NEXTVAL", Keyword::Nextval},
     {"NOCACHE", Keyword::Nocache},
@@ -538,6 +544,14 @@ QString stringValue(QStringView text, const Token& token) {
             ++i; // the second quote of a doubled pair
     }
     return out;
+}
+
+bool isBlankString(QStringView text, const Token& token) {
+    if (token.kind != TokenKind::String)
+        return false;
+    if (token.plain)
+        return rt::isBlankText(text.mid(token.start + 1, token.length - 2));
+    return rt::isBlankText(stringValue(text, token));
 }
 
 QStringView quotedName(QStringView text, const Token& token) {

@@ -40,7 +40,9 @@ enum class TokenKind : std::uint8_t {
 // Words the parser treats specially. Every other identifier is Keyword::None.
 enum class Keyword : std::uint8_t {
     None,
+    Add,
     All,
+    Alter,
     And,
     Any,
     As,
@@ -62,6 +64,7 @@ enum class Keyword : std::uint8_t {
     Delete,
     Desc,
     Distinct,
+    Drop,
     Else,
     End,
     Escape,
@@ -93,6 +96,7 @@ enum class Keyword : std::uint8_t {
     Merge,
     Minus,
     Minvalue,
+    Modify,
     Natural,
     Nextval,
     Nocache,
@@ -166,6 +170,9 @@ bool tokenize(QStringView text, TokenList& tokens, LexError& error, LexMode mode
 
 // The value of a String token: quotes removed, doubled quotes undone, q'[...]' unwrapped.
 QString stringValue(QStringView text, const Token& token);
+// Is the value of a String token blanks only (rt::isBlankText)? Such a literal is a shape of its own
+// for the translator: where it is written into a column, the column's type decides what is stored.
+bool isBlankString(QStringView text, const Token& token);
 // The name of a QuotedIdentifier token without its quotes.
 QStringView quotedName(QStringView text, const Token& token);
 

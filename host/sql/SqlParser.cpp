@@ -31,6 +31,7 @@ bool isSoftKeyword(Keyword k) {
     case Keyword::Matched:
     case Keyword::Maxvalue:
     case Keyword::Minvalue:
+    case Keyword::Modify:
     case Keyword::Nextval:
     case Keyword::Nocache:
     case Keyword::Nocycle:
@@ -260,10 +261,15 @@ private:
             return parseMerge();
         if (t.is(Keyword::Create))
             return parseCreate();
+        if (t.is(Keyword::Alter))
+            return parseAlterTable();
+        if (t.is(Keyword::Drop))
+            return parseDrop();
         if (t.is(TokenKind::End))
             fail(t, QStringLiteral("the statement is empty"));
-        fail(t, QStringLiteral("expected SELECT, INSERT, UPDATE, DELETE, MERGE or CREATE, found %1")
-                    .arg(describe(t)));
+        fail(t,
+             QStringLiteral("expected SELECT, INSERT, UPDATE, DELETE, MERGE, CREATE, ALTER or DROP, found %1")
+                 .arg(describe(t)));
     }
 
     Statement* parseInsert() {
@@ -598,6 +604,98 @@ private:
         return type;
     }
 
+    // name type [DEFAULT x] [NOT NULL | NULL] [PRIMARY KEY] [UNIQUE] [CHECK (...)]
+    ColumnDef parseColumnDef() {
+        ColumnDef col;
+        col.name = expectName("a column name");
+        col.type = parseType();
+        for (;;) {
+            if (accept(Keyword::Default)) {
+                col.defaultValue = parseExpr();
+            } else if (accept(Keyword::Not)) {
+                expect(Keyword::Null, "NULL after NOT");
+                col.notNull = true;
+            } else if (accept(Keyword::Null)) {
+            } else if (accept(Keyword::Primary)) {
+                expect(Keyword::Key, "KEY after PRIMARY");
+                col.primaryKey = true;
+            } else if (accept(Keyword::Unique)) {
+                col.unique = true;
+            } else if (accept(Keyword::Check)) {
+                expect(TokenKind::LParen, "'(' after CHECK");
+                col.check = parseExpr();
+                expect(TokenKind::RParen, "')' after the CHECK condition");
+            } else if (accept(Keyword::Constraint)) {
+                expectName("the constraint name");
+            } else if (peek().is(Keyword::None) &&
+                       tokenText(peek()).compare(u"REFERENCES", Qt::CaseInsensitive) == 0) {
+                fail(peek(), QStringLiteral("REFERENCES constraints are not supported"));
+            } else {
+                return col;
+            }
+        }
+    }
+
+    // The column definitions of ALTER TABLE ... ADD or MODIFY: "(def, def)" or one bare "def".
+    List<ColumnDef> parseAlteredColumns(const char* clause) {
+        QVarLengthArray<ColumnDef, 16> columns;
+        if (accept(TokenKind::LParen)) {
+            do {
+                columns.push_back(parseColumnDef());
+            } while (accept(TokenKind::Comma));
+            if (!peek().is(TokenKind::RParen))
+                fail(peek(), QStringLiteral("expected ',' or ')' after the column definition of %1, found %2")
+                                 .arg(QLatin1String(clause), describe(peek())));
+            advance();
+        } else {
+            if (!isNameToken(peek()))
+                fail(peek(), QStringLiteral("expected a column definition or '(' after %1, found %2")
+                                 .arg(QLatin1String(clause), describe(peek())));
+            columns.push_back(parseColumnDef());
+        }
+        return toList(columns);
+    }
+
+    Statement* parseAlterTable() {
+        const std::uint32_t begin = peek().start;
+        advance();
+        expect(Keyword::Table, "TABLE after ALTER");
+        const ObjectName table = parseObjectName("the table name after ALTER TABLE");
+        if (accept(Keyword::Add)) {
+            if (peek().is(Keyword::Constraint) || peek().is(Keyword::Primary) || peek().is(Keyword::Unique) ||
+                peek().is(Keyword::Check))
+                fail(peek(), QStringLiteral("ALTER TABLE ... ADD of a constraint is not supported"));
+            auto* s = arena_.make<AlterTableAddStatement>();
+            s->type = StatementType::AlterTableAdd;
+            s->begin = begin;
+            s->table = table;
+            s->columns = parseAlteredColumns("ADD");
+            return s;
+        }
+        if (accept(Keyword::Modify)) {
+            auto* s = arena_.make<AlterTableModifyStatement>();
+            s->type = StatementType::AlterTableModify;
+            s->begin = begin;
+            s->table = table;
+            s->columns = parseAlteredColumns("MODIFY");
+            return s;
+        }
+        fail(peek(),
+             QStringLiteral("expected ADD or MODIFY after the table name, found %1").arg(describe(peek())));
+    }
+
+    Statement* parseDrop() {
+        const std::uint32_t begin = peek().start;
+        advance();
+        if (!accept(Keyword::View))
+            fail(peek(), QStringLiteral("expected VIEW after DROP, found %1").arg(describe(peek())));
+        auto* s = arena_.make<DropViewStatement>();
+        s->type = StatementType::DropView;
+        s->begin = begin;
+        s->view = parseObjectName("the view name after DROP VIEW");
+        return s;
+    }
+
     Statement* parseCreateTable(std::uint32_t begin) {
         auto* s = arena_.make<CreateTableStatement>();
         s->type = StatementType::CreateTable;
@@ -636,35 +734,7 @@ private:
                                  .arg(describe(peek())));
             if (peek().is(Keyword::None) && tokenText(peek()).compare(u"FOREIGN", Qt::CaseInsensitive) == 0)
                 fail(peek(), QStringLiteral("FOREIGN KEY constraints are not supported"));
-            ColumnDef col;
-            col.name = expectName("a column name");
-            col.type = parseType();
-            for (;;) {
-                if (accept(Keyword::Default)) {
-                    col.defaultValue = parseExpr();
-                } else if (accept(Keyword::Not)) {
-                    expect(Keyword::Null, "NULL after NOT");
-                    col.notNull = true;
-                } else if (accept(Keyword::Null)) {
-                } else if (accept(Keyword::Primary)) {
-                    expect(Keyword::Key, "KEY after PRIMARY");
-                    col.primaryKey = true;
-                } else if (accept(Keyword::Unique)) {
-                    col.unique = true;
-                } else if (accept(Keyword::Check)) {
-                    expect(TokenKind::LParen, "'(' after CHECK");
-                    col.check = parseExpr();
-                    expect(TokenKind::RParen, "')' after the CHECK condition");
-                } else if (accept(Keyword::Constraint)) {
-                    expectName("the constraint name");
-                } else if (peek().is(Keyword::None) &&
-                           tokenText(peek()).compare(u"REFERENCES", Qt::CaseInsensitive) == 0) {
-                    fail(peek(), QStringLiteral("REFERENCES constraints are not supported"));
-                } else {
-                    break;
-                }
-            }
-            columns.push_back(col);
+            columns.push_back(parseColumnDef());
         } while (accept(TokenKind::Comma));
         expect(TokenKind::RParen, "')' after the column definitions");
         if (!peek().is(TokenKind::End) && !peek().is(TokenKind::Semicolon))
@@ -1244,6 +1314,7 @@ private:
         e->empty = raw.size() == 2 || (raw.size() == 3 && (raw[0] == u'N' || raw[0] == u'n')) ||
                    (raw.size() == 5 && (raw[0] == u'q' || raw[0] == u'Q')) ||
                    (raw.size() == 6 && (raw[1] == u'q' || raw[1] == u'Q'));
+        e->blank = !e->empty && isBlankString(text_, t);
         advance();
         finish(e, {});
         return e;

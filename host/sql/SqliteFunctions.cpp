@@ -1,8 +1,10 @@
 // The SQL functions that translated statements call on SQLite (ORA_...): Oracle's conversions,
 // text and date functions, LIKE, comparisons across types, and the sequences.
 
+#include "sql/GbkOrder.h"
 #include "sql/OracleRuntime.h"
 #include "sql/OracleTranslator.h"
+#include "sql/SqlitePrinter.h"
 
 #include <QHash>
 #include <cmath>
@@ -74,7 +76,7 @@ Got getNumber(sqlite3_context* ctx, sqlite3_value* v, double& out) {
         return Got::Error;
     default: {
         const QString s = valueText(v);
-        if (s.isEmpty())
+        if (s.isEmpty() || rt::isBlankText(s))
             return Got::Null;
         if (rt::parseNumber(s, out))
             return Got::Value;
@@ -178,11 +180,23 @@ bool compareValues(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, int
     if (isNumeric(a) || isNumeric(b)) {
         double x = 0;
         double y = 0;
-        if (getNumber(ctx, a, x) != Got::Value || getNumber(ctx, b, y) != Got::Value) {
+        const Got gx = getNumber(ctx, a, x);
+        const Got gy = gx == Got::Error ? Got::Error : getNumber(ctx, b, y);
+        if (gx == Got::Error || gy == Got::Error) {
             error = true;
             return false;
         }
+        if (gx == Got::Null || gy == Got::Null)
+            return false; // a text of blanks is no number: unknown
         out = x < y ? -1 : x > y ? 1 : 0;
+        return true;
+    }
+    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+        const auto* pa = sqlite3_value_text(a);
+        const int na = sqlite3_value_bytes(a);
+        const auto* pb = sqlite3_value_text(b);
+        const int nb = sqlite3_value_bytes(b);
+        out = gbk::compare(pa, std::size_t(na), pb, std::size_t(nb));
         return true;
     }
     const int na = sqlite3_value_bytes(a);
@@ -265,6 +279,67 @@ void fnGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 void fnLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     fnGreatestLeast(ctx, argc, argv, false);
+}
+
+// ----- rows and stored values -------------------------------------------------------------------
+
+// ORA_SINGLE_ROW(count(*)): the check of a scalar subquery's rows.
+void fnSingleRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_int64(argv[0]) > 1)
+        return fail(ctx, QStringLiteral("single-row subquery returns more than one row"));
+    sqlite3_result_int(ctx, 1);
+}
+
+bool isNumberType(const QString& declared) {
+    static const char* const numberTypes[] = {"NUMBER",   "NUMERIC", "DECIMAL", "INTEGER", "INT",
+                                              "SMALLINT", "FLOAT",   "DOUBLE",  "REAL"};
+    qsizetype n = 0;
+    while (n < declared.size() && declared[n].isLetter())
+        ++n;
+    const QStringView word = QStringView(declared).left(n);
+    for (const char* t : numberTypes)
+        if (word.compare(QLatin1StringView(t), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ORA_BLANK_VALUE(value, table, column name or position): a text of blanks only written into a
+// column is NULL when the column is a NUMBER (Oracle reads it as no number), else the text.
+void fnBlankValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !rt::isBlankText(valueText(argv[0])))
+        return sqlite3_result_value(ctx, argv[0]);
+    const QByteArray table = valueText(argv[1]).toUtf8();
+    const bool byPosition = sqlite3_value_type(argv[2]) == SQLITE_INTEGER;
+    const qint64 position = sqlite3_value_int64(argv[2]);
+    const QString column = valueText(argv[2]);
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT cid, name, type FROM pragma_table_info(?1, 'main')", -1, &stmt,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return fail(ctx, QStringLiteral("cannot read the columns of %1: %2")
+                             .arg(QString::fromUtf8(table), QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    sqlite3_bind_text(stmt, 1, table.constData(), int(table.size()), SQLITE_STATIC);
+    QString declared;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const bool match =
+            byPosition ? sqlite3_column_int64(stmt, 0) == position - 1
+                       : valueText(sqlite3_column_value(stmt, 1)).compare(column, Qt::CaseInsensitive) == 0;
+        if (match) {
+            declared = valueText(sqlite3_column_value(stmt, 2));
+            break;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (isNumberType(declared))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+int gbkCollation(void*, int na, const void* a, int nb, const void* b) {
+    return gbk::compare(static_cast<const unsigned char*>(a), std::size_t(na),
+                        static_cast<const unsigned char*>(b), std::size_t(nb));
 }
 
 // ----- LIKE --------------------------------------------------------------------------------------
@@ -390,6 +465,8 @@ void fnToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     ARG_TEXT(0, s);
     ARG_TEXT(1, format);
+    if (rt::isBlankText(s))
+        return sqlite3_result_null(ctx);
     double d = 0;
     QString error;
     if (!rt::parseNumberWithFormat(s, format, d, &error))
@@ -904,6 +981,7 @@ const FunctionDef kFunctionDefs[] = {
     {"ORA_ADD_MONTHS", 2, fnAddMonths, true},
     {"ORA_LAST_DAY", 1, fnLastDay, true},
     {"ORA_MONTHS_BETWEEN", 2, fnMonthsBetween, true},
+    {"ORA_SINGLE_ROW", 1, fnSingleRow, true},
 };
 
 bool exec(sqlite3* db, const char* sql, QString* error) {
@@ -924,6 +1002,7 @@ bool registerSqliteFunctions(sqlite3* db, QString* error) {
             *error = QStringLiteral("no database connection");
         return false;
     }
+    forgetColumnTypes(db);
     for (const FunctionDef& f : kFunctionDefs) {
         int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
         if (f.deterministic)
@@ -935,6 +1014,20 @@ bool registerSqliteFunctions(sqlite3* db, QString* error) {
                              .arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(db)));
             return false;
         }
+    }
+    if (sqlite3_create_collation_v2(db, "GBK", SQLITE_UTF8, nullptr, gbkCollation, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("cannot install the collation GBK: %1")
+                         .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        return false;
+    }
+    // It reads the schema of the connection: not for views, triggers or indexes.
+    if (sqlite3_create_function_v2(db, "ORA_BLANK_VALUE", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                   fnBlankValue, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("cannot install ORA_BLANK_VALUE: %1")
+                         .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        return false;
     }
     auto* state = new ConnectionState;
     // CURRVAL first: NEXTVAL owns the state and frees it when replaced or when the connection closes.

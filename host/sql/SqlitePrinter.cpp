@@ -2,12 +2,15 @@
 
 #include "sql/SqlParser.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <sqlite3.h>
+#include <utility>
 
 namespace oraql {
 
@@ -280,10 +283,115 @@ enum Prec : int {
 
 enum class SchemaId : std::uint8_t { Main, His };
 
+// Text is ordered by its GBK codes, as the system's database orders it (registerSqliteFunctions).
+constexpr const char* kTextOrder = " COLLATE GBK";
+
+enum class TypeClass : std::uint8_t { Text, Number, Date, Blob, Other };
+
+TypeClass typeClass(QStringView name) {
+    static const struct {
+        const char* name;
+        TypeClass cls;
+    } classes[] = {
+        {"VARCHAR2", TypeClass::Text},  {"NVARCHAR2", TypeClass::Text},  {"VARCHAR", TypeClass::Text},
+        {"CHAR", TypeClass::Text},      {"NCHAR", TypeClass::Text},      {"CLOB", TypeClass::Text},
+        {"NCLOB", TypeClass::Text},     {"TEXT", TypeClass::Text},       {"NUMBER", TypeClass::Number},
+        {"NUMERIC", TypeClass::Number}, {"DECIMAL", TypeClass::Number},  {"INTEGER", TypeClass::Number},
+        {"INT", TypeClass::Number},     {"SMALLINT", TypeClass::Number}, {"FLOAT", TypeClass::Number},
+        {"DOUBLE", TypeClass::Number},  {"REAL", TypeClass::Number},     {"DATE", TypeClass::Date},
+        {"BLOB", TypeClass::Blob},      {"RAW", TypeClass::Blob},
+    };
+    for (const auto& c : classes)
+        if (name.compare(QLatin1StringView(c.name), Qt::CaseInsensitive) == 0)
+            return c.cls;
+    return TypeClass::Other;
+}
+
+// Makes a query of plain rows one group, which is an error when it holds more than one row.
+constexpr const char* kSingleRowGuard = " GROUP BY NULL HAVING ORA_SINGLE_ROW(count(*))";
+
+// The classes of the columns of the tables and views a connection has looked up, kept between its
+// transactions while its files stay unchanged: reading a view's column types costs more than
+// translating a statement. Inside a transaction (whose schema changes may still be undone) they
+// are read afresh.
+struct ConnectionTypes {
+    unsigned mainVersion = 0;
+    unsigned historyVersion = 0;
+    QHash<QString, QHash<QString, TypeClass>> tables; // "main.NAME" -> column (upper case) -> class
+};
+
+struct TypeRegistry {
+    QMutex lock;
+    QHash<const sqlite3*, ConnectionTypes> connections;
+};
+
+TypeRegistry& typeRegistry() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+// Changes whenever the file changes, through this connection or another one.
+unsigned dataVersion(sqlite3* db, const char* schema) {
+    unsigned version = 0;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return 0;
+    return version;
+}
+
+QHash<QString, TypeClass> readColumnClasses(sqlite3* db, const char* schema, const QString& table) {
+    QHash<QString, TypeClass> classes;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1, ?2)", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, schema, -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            const QString typeName = QString::fromUtf8(type ? type : "");
+            qsizetype n = 0;
+            while (n < typeName.size() && typeName[n].isLetter())
+                ++n;
+            classes.insert(QString::fromUtf8(column ? column : "").toUpper(),
+                           typeClass(QStringView(typeName).left(n)));
+        }
+    }
+    sqlite3_finalize(stmt);
+    return classes;
+}
+
+QHash<QString, TypeClass> knownColumnClasses(sqlite3* db, const char* schema, const QString& table,
+                                             const QString& key) {
+    if (!sqlite3_get_autocommit(db))
+        return readColumnClasses(db, schema, table);
+    const unsigned mainVersion = dataVersion(db, "main");
+    const unsigned historyVersion = dataVersion(db, "his");
+    TypeRegistry& registry = typeRegistry();
+    {
+        QMutexLocker locker(&registry.lock);
+        ConnectionTypes& known = registry.connections[db];
+        if (known.mainVersion != mainVersion || known.historyVersion != historyVersion) {
+            known.tables.clear();
+            known.mainVersion = mainVersion;
+            known.historyVersion = historyVersion;
+        }
+        const auto it = known.tables.constFind(key);
+        if (it != known.tables.constEnd())
+            return it.value();
+    }
+    QHash<QString, TypeClass> classes = readColumnClasses(db, schema, table);
+    QMutexLocker locker(&registry.lock);
+    ConnectionTypes& known = registry.connections[db];
+    if (known.mainVersion == mainVersion && known.historyVersion == historyVersion)
+        known.tables.insert(key, classes);
+    return classes;
+}
+
 class Printer {
 public:
-    Printer(QStringView text, const TokenList& tokens, bool parameterise)
-        : text_(text), tokens_(tokens), parameterise_(parameterise),
+    Printer(QStringView text, const TokenList& tokens, bool parameterise, sqlite3* db)
+        : text_(text), tokens_(tokens), parameterise_(parameterise), db_(db),
           maxOutput_(text.size() * 64 + (1 << 20)) {
         out_.reserve(text.size() * 2 + 64);
     }
@@ -337,7 +445,30 @@ public:
             ++inline_;
             printCreateIndex(static_cast<const CreateIndexStatement&>(st));
             break;
+        case StatementType::AlterTableAdd:
+            result_.kind = StatementKind::AlterTable;
+            result_.writes = true;
+            ++inline_;
+            printAlterTableAdd(static_cast<const AlterTableAddStatement&>(st));
+            break;
+        case StatementType::AlterTableModify:
+            result_.kind = StatementKind::AlterTable;
+            result_.writes = true;
+            ++inline_;
+            printAlterTableModify(static_cast<const AlterTableModifyStatement&>(st));
+            break;
+        case StatementType::DropView:
+            result_.kind = StatementKind::DropView;
+            result_.writes = true;
+            printDropView(static_cast<const DropViewStatement&>(st));
+            break;
         }
+        // A change of the schema may be undone with its transaction, which brings the schema
+        // version back: what was learnt of the columns since is not kept.
+        if (db_ && st.type != StatementType::Select && st.type != StatementType::Insert &&
+            st.type != StatementType::Update && st.type != StatementType::Delete &&
+            st.type != StatementType::Merge)
+            forgetColumnTypes(db_);
         return std::move(result_);
     }
 
@@ -785,7 +916,7 @@ private:
             return;
         case ExprKind::Subquery:
             put(u'(');
-            printSubquery(static_cast<const SubqueryExpr*>(e)->query);
+            printScalarSubquery(static_cast<const SubqueryExpr*>(e)->query);
             put(u')');
             return;
         case ExprKind::Case:
@@ -927,8 +1058,176 @@ private:
         }
     }
 
+    // Where both sides may be text, an ordering comparison compares the GBK codes.
+    bool comparesAsText(const Expr* lhs, const Expr* rhs) {
+        if (lhs->kind == ExprKind::Tuple || rhs->kind == ExprKind::Tuple)
+            return false;
+        return mayBeText(lhs) && mayBeText(rhs);
+    }
+    bool mayBeText(const Expr* e) {
+        const Ty t = infer(e).ty;
+        if (t != Ty::Text && t != Ty::Unknown)
+            return false;
+        if (e->kind != ExprKind::Column)
+            return true;
+        const TypeClass c = columnClass(static_cast<const ColumnRef*>(e));
+        return c == TypeClass::Text || c == TypeClass::Other;
+    }
+
+    // ----- column types -----------------------------------------------------------------------
+    // A column known to hold numbers or dates needs no text order, and its index can then serve
+    // ORDER BY, ranges and min/max. Known only with the database at hand; then the translation
+    // depends on the schema (SqlitePrint::readSchema).
+
+    struct Source {
+        const Ident* name = nullptr;       // the name columns qualify it by
+        const ObjectName* table = nullptr; // null for a derived table
+    };
+    struct Scope {
+        QVarLengthArray<Source, 8> sources;
+        const SelectQuery* select = nullptr;
+    };
+
+    void collectSources(const TableRef* t, Scope& scope) const {
+        switch (t->kind) {
+        case TableRefKind::Named:
+            if (!isDual(t))
+                scope.sources.push_back({refName(t), &static_cast<const NamedTable*>(t)->name});
+            return;
+        case TableRefKind::Derived:
+            scope.sources.push_back({refName(t), nullptr});
+            return;
+        case TableRefKind::Join:
+            collectSources(static_cast<const JoinRef*>(t)->left, scope);
+            collectSources(static_cast<const JoinRef*>(t)->right, scope);
+            return;
+        }
+    }
+
+    struct ScopeGuard {
+        Printer& p;
+        ScopeGuard(Printer& printer, Scope scope) : p(printer) { p.scopes_.push_back(std::move(scope)); }
+        ~ScopeGuard() { p.scopes_.pop_back(); }
+        ScopeGuard(const ScopeGuard&) = delete;
+        ScopeGuard& operator=(const ScopeGuard&) = delete;
+    };
+
+    Scope selectScope(const SelectQuery* s) const {
+        Scope scope;
+        scope.select = s;
+        for (const TableRef* t : s->from)
+            collectSources(t, scope);
+        return scope;
+    }
+
+    Scope tableScope(const ObjectName& table, const Ident& alias, const TableRef* other = nullptr) const {
+        Scope scope;
+        scope.sources.push_back({alias.present() ? &alias : &table.name, &table});
+        if (other)
+            collectSources(other, scope);
+        return scope;
+    }
+
+    // The classes of the columns of a table or view, read once per translation.
+    const QHash<QString, TypeClass>* columnClasses(const ObjectName& table) {
+        if (!db_)
+            return nullptr;
+        const SchemaId schema = schemaOf(table.schema);
+        const QString key = (schema == SchemaId::His ? QStringLiteral("his.") : QStringLiteral("main.")) +
+                            normalName(table.name).toUpper();
+        auto it = columnClasses_.find(key);
+        if (it != columnClasses_.end())
+            return &it.value();
+        result_.readSchema = true;
+        QHash<QString, TypeClass> classes =
+            knownColumnClasses(db_, schema == SchemaId::His ? "his" : "main", normalName(table.name), key);
+        return &columnClasses_.insert(key, std::move(classes)).value();
+    }
+
+    TypeClass classIn(const Source& source, const QString& column, bool& found) {
+        found = false;
+        if (!source.table)
+            return TypeClass::Other;
+        const QHash<QString, TypeClass>* classes = columnClasses(*source.table);
+        if (!classes)
+            return TypeClass::Other;
+        const auto it = classes->constFind(column);
+        if (it == classes->constEnd())
+            return TypeClass::Other;
+        found = true;
+        return it.value();
+    }
+
+    // The class of a column reference, from the innermost scope that names it.
+    TypeClass columnClass(const ColumnRef* c) {
+        if (!db_ || c->count == 3)
+            return TypeClass::Other;
+        const QString column = normalName(c->column()).toUpper();
+        for (qsizetype level = scopes_.size() - 1; level >= 0; --level) {
+            const Scope& scope = scopes_[level];
+            if (const Ident* table = c->table()) {
+                for (const Source& source : scope.sources) {
+                    if (source.name && sameName(*source.name, *table)) {
+                        bool found = false;
+                        return classIn(source, column, found);
+                    }
+                }
+                continue;
+            }
+            TypeClass cls = TypeClass::Other;
+            int matches = 0;
+            bool derived = false;
+            for (const Source& source : scope.sources) {
+                if (!source.table) {
+                    derived = true;
+                    continue;
+                }
+                bool found = false;
+                const TypeClass t = classIn(source, column, found);
+                if (found) {
+                    cls = t;
+                    ++matches;
+                }
+            }
+            if (matches == 1 && !derived)
+                return cls;
+            if (matches > 0 || derived)
+                return TypeClass::Other;
+        }
+        return TypeClass::Other;
+    }
+
+    // An ORDER BY term: a position or a select-list alias stands for its item.
+    bool ordersAsText(const Expr* e, const SelectQuery* owner) {
+        if (owner && e->kind == ExprKind::Number) {
+            bool ok = false;
+            const int n = static_cast<const NumberLit*>(e)->text.toInt(&ok);
+            if (!ok || n < 1 || n > int(owner->items.count) ||
+                owner->items[n - 1].expr->kind == ExprKind::Star)
+                return true;
+            return mayBeText(owner->items[n - 1].expr);
+        }
+        if (owner && e->kind == ExprKind::Column && static_cast<const ColumnRef*>(e)->count == 1) {
+            const Ident& name = static_cast<const ColumnRef*>(e)->column();
+            for (const SelectItem& item : owner->items)
+                if (item.alias.present() && sameName(item.alias, name))
+                    return mayBeText(item.expr);
+        }
+        if (e->kind == ExprKind::Number)
+            return true;
+        return mayBeText(e);
+    }
+
     void printComparison(const Expr* lhs, BinaryOp op, const Expr* rhs) {
         const ComparePlan plan = planComparison(lhs, rhs);
+        if (plan.mode == CompareMode::Plain && op != BinaryOp::Eq && op != BinaryOp::NotEq &&
+            comparesAsText(lhs, rhs)) {
+            printExpr(lhs, PrecAbove);
+            put(comparisonText(op));
+            printExpr(rhs, PrecAtom);
+            put(kTextOrder);
+            return;
+        }
         if (plan.mode == CompareMode::Runtime) {
             put("ORA_CMP(");
             printExpr(lhs);
@@ -979,7 +1278,12 @@ private:
         const ComparePlan low = planComparison(b->operand, b->low);
         const ComparePlan high = planComparison(b->operand, b->high);
         if (low.mode == CompareMode::Plain && high.mode == CompareMode::Plain) {
-            printExpr(b->operand, PrecAbove);
+            if (comparesAsText(b->operand, b->low) && comparesAsText(b->operand, b->high)) {
+                printExpr(b->operand, PrecAtom);
+                put(kTextOrder);
+            } else {
+                printExpr(b->operand, PrecAbove);
+            }
             put(b->negated ? " NOT BETWEEN " : " BETWEEN ");
             printExpr(b->low, PrecAbove);
             put(" AND ");
@@ -1163,7 +1467,12 @@ private:
             } else {
                 if (f->distinct)
                     put("DISTINCT ");
-                printExpr(f->args[0]);
+                if ((info->fn == Fn::Max || info->fn == Fn::Min) && mayBeText(f->args[0])) {
+                    printExpr(f->args[0], PrecAtom);
+                    put(kTextOrder);
+                } else {
+                    printExpr(f->args[0]);
+                }
             }
             put(u')');
             return;
@@ -1688,7 +1997,7 @@ private:
         QString name;
     };
 
-    void printSelectList(const SelectQuery* s, QVector<ItemInfo>* info) {
+    void printSelectList(const SelectQuery* s, QVector<ItemInfo>* info, bool head = false) {
         bool first = true;
         ++rownumAllowed_;
         for (const SelectItem& item : s->items) {
@@ -1712,7 +2021,12 @@ private:
             } else if (item.expr->kind == ExprKind::Column &&
                        !static_cast<const ColumnRef*>(item.expr)->outerJoin) {
                 printExpr(item.expr);
-                ii.name = static_cast<const ColumnRef*>(item.expr)->column().text.toString();
+                const Ident& column = static_cast<const ColumnRef*>(item.expr)->column();
+                ii.name = column.text.toString();
+                if (head) {
+                    put(" AS ");
+                    putQuotedName(normalName(column));
+                }
             } else {
                 // The heading shows the expression's text, so its literals are part of the shape.
                 ++inline_;
@@ -1730,7 +2044,7 @@ private:
         --rownumAllowed_;
     }
 
-    void printOrderBy(const List<OrderItem>& items) {
+    void printOrderBy(const List<OrderItem>& items, const SelectQuery* owner) {
         if (items.empty())
             return;
         put(" ORDER BY ");
@@ -1741,7 +2055,14 @@ private:
             if (!first)
                 put(", ");
             first = false;
-            printExpr(o.expr);
+            // A position (ORDER BY 2) may stand for text; an expression known to be a number or a
+            // date needs no collation.
+            if (ordersAsText(o.expr, owner)) {
+                printExpr(o.expr, PrecAtom);
+                put(kTextOrder);
+            } else {
+                printExpr(o.expr);
+            }
             // Oracle sorts NULL as the largest value: last going up, first going down.
             const bool nullsFirst =
                 o.nulls == NullsOrder::First || (o.nulls == NullsOrder::Default && o.desc);
@@ -1755,13 +2076,16 @@ private:
     // Prints a SELECT. Returns whether it ended with ORDER BY or LIMIT (a compound member that
     // does must be wrapped).
     bool printSelect(const SelectQuery* s, QVector<ItemInfo>* info) {
+        const bool guard = std::exchange(guardNextSelect_, false);
+        const bool head = std::exchange(headColumns_, false);
+        ScopeGuard scope(*this, selectScope(s));
         const SelectPlan plan = planSelect(s);
         const bool wrapForLimit =
             plan.hasLimit && (!s->orderBy.empty() || !s->groupBy.empty() || s->distinct || hasAggregates(s));
         put("SELECT ");
         if (s->distinct)
             put("DISTINCT ");
-        printSelectList(s, info);
+        printSelectList(s, info, head);
         if (wrapForLimit) {
             // Oracle numbers rows before it groups and sorts them: limit the rows first.
             QVarLengthArray<const TableRef*, 8> items;
@@ -1795,6 +2119,8 @@ private:
         } else {
             printFromAndWhere(s, plan);
         }
+        if (guard)
+            put(kSingleRowGuard);
         if (!s->groupBy.empty()) {
             put(" GROUP BY ");
             ++inline_;
@@ -1811,7 +2137,7 @@ private:
             put(" HAVING ");
             printExpr(s->having);
         }
-        printOrderBy(s->orderBy);
+        printOrderBy(s->orderBy, s);
         if (plan.hasLimit && !wrapForLimit) {
             put(" LIMIT ");
             put(QString::number(plan.limit));
@@ -1836,6 +2162,19 @@ private:
             return;
         }
         auto* c = static_cast<const CompoundQuery*>(q);
+        const Query* first = c;
+        while (first->kind == QueryKind::Compound)
+            first = static_cast<const CompoundQuery*>(first)->members[0];
+        const auto* firstSelect = static_cast<const SelectQuery*>(first);
+        bool collated = false;
+        {
+            ScopeGuard scope(*this, selectScope(firstSelect));
+            for (const OrderItem& o : c->orderBy)
+                collated = collated || ordersAsText(o.expr, firstSelect);
+        }
+        // With a collation in its ORDER BY, SQLite heads a compound's columns by their text as
+        // written rather than by the columns' names: the first select names them itself.
+        headColumns_ = collated;
         for (std::uint32_t i = 0; i < c->members.count; ++i) {
             if (i > 0) {
                 switch (c->ops[i - 1]) {
@@ -1874,10 +2213,65 @@ private:
                 }
             }
         }
-        printOrderBy(c->orderBy);
+        headColumns_ = false;
+        ScopeGuard scope(*this, selectScope(firstSelect));
+        printOrderBy(c->orderBy, firstSelect);
     }
 
     void printSubquery(const Query* q) { printQuery(q, nullptr); }
+
+    // Can the query give two rows or more? Not when it aggregates without grouping, reads only
+    // dual, or is limited to one row by ROWNUM.
+    bool yieldsAtMostOneRow(const Query* q) {
+        if (q->kind != QueryKind::Select)
+            return false;
+        auto* s = static_cast<const SelectQuery*>(q);
+        if (s->groupBy.empty() && hasAggregates(s))
+            return true;
+        bool onlyDual = true;
+        for (const TableRef* t : s->from)
+            onlyDual = onlyDual && isDual(t);
+        if (onlyDual)
+            return true;
+        const SelectPlan plan = planSelect(s);
+        return plan.hasLimit && plan.limit <= 1;
+    }
+
+    // A select whose rows are the rows of its FROM and WHERE as they come: one group of them can
+    // be counted without changing the value it gives.
+    bool isPlainSelect(const Query* q) {
+        if (q->kind != QueryKind::Select || !q->orderBy.empty())
+            return false;
+        auto* s = static_cast<const SelectQuery*>(q);
+        if (s->distinct || !s->groupBy.empty() || s->having || hasAggregates(s))
+            return false;
+        auto isRownum = [](const Expr* x) { return x->kind == ExprKind::Rownum; };
+        if (s->where && findExpr(s->where, isRownum))
+            return false;
+        for (const SelectItem& item : s->items)
+            if (findExpr(item.expr, isRownum))
+                return false;
+        return true;
+    }
+
+    // Oracle refuses a scalar subquery that yields more than one row; SQLite would take the first.
+    // The rows are counted in one group whose value is the row's own, so the value keeps the
+    // affinity of the column it reads and compares as before.
+    void printScalarSubquery(const Query* q) {
+        if (yieldsAtMostOneRow(q)) {
+            printSubquery(q);
+            return;
+        }
+        if (isPlainSelect(q)) {
+            guardNextSelect_ = true;
+            printSubquery(q);
+            return;
+        }
+        put("SELECT * FROM (");
+        printSubquery(q);
+        put(u')');
+        put(kSingleRowGuard);
+    }
 
     // ----- statements -------------------------------------------------------------------------
 
@@ -1921,19 +2315,37 @@ private:
             printSubquery(st.query);
         } else {
             put(" VALUES (");
-            bool first = true;
-            for (Expr* v : st.values) {
-                if (!first)
+            for (std::uint32_t i = 0; i < st.values.count; ++i) {
+                if (i > 0)
                     put(", ");
-                first = false;
-                printExpr(v);
+                printWritten(st.values[i], st.table, st.columns.empty() ? nullptr : &st.columns[i], i);
             }
             put(u')');
         }
         endStatement();
     }
 
-    void printAssignments(const List<Assignment>& list) {
+    // A value written into a column. A text of blanks only is stored by the column's type, which
+    // only the database knows: ORA_BLANK_VALUE makes it NULL for a NUMBER column, as Oracle does.
+    void printWritten(const Expr* value, const ObjectName& table, const Ident* column,
+                      std::uint32_t position) {
+        if (value->kind != ExprKind::String || !static_cast<const StringLit*>(value)->blank) {
+            printExpr(value);
+            return;
+        }
+        put("ORA_BLANK_VALUE(");
+        printExpr(value);
+        put(", ");
+        putStringLiteral(normalName(table.name));
+        put(", ");
+        if (column)
+            putStringLiteral(normalName(*column));
+        else
+            put(QString::number(position + 1));
+        put(u')');
+    }
+
+    void printAssignments(const List<Assignment>& list, const ObjectName& table) {
         bool first = true;
         for (const Assignment& a : list) {
             if (!first)
@@ -1953,7 +2365,10 @@ private:
                 put(u')');
             }
             put(" = ");
-            printExpr(a.value);
+            if (a.columns.count == 1)
+                printWritten(a.value, table, &a.columns[0], 0);
+            else
+                printExpr(a.value);
         }
     }
 
@@ -1966,6 +2381,7 @@ private:
 
     void printUpdate(const UpdateStatement& st) {
         checkWritable(st.table, "UPDATE");
+        ScopeGuard scope(*this, tableScope(st.table, st.alias));
         put("UPDATE ");
         putObject(st.table);
         if (st.alias.present()) {
@@ -1973,13 +2389,14 @@ private:
             putIdent(st.alias);
         }
         put(" SET ");
-        printAssignments(st.assignments);
+        printAssignments(st.assignments, st.table);
         printWhere(st.where);
         endStatement();
     }
 
     void printDelete(const DeleteStatement& st) {
         checkWritable(st.table, "DELETE FROM");
+        ScopeGuard scope(*this, tableScope(st.table, st.alias));
         put("DELETE FROM ");
         putObject(st.table);
         if (st.alias.present()) {
@@ -1995,6 +2412,7 @@ private:
     // which rows the INSERT then finds matched.
     void printMerge(const MergeStatement& st) {
         checkWritable(st.target, "MERGE INTO");
+        ScopeGuard scope(*this, tableScope(st.target, st.targetAlias, st.source));
         const Ident& targetName = st.targetAlias.present() ? st.targetAlias : st.target.name;
         if (st.hasUpdate) {
             QVarLengthArray<const ColumnRef*, 16> onColumns;
@@ -2014,7 +2432,7 @@ private:
                 putIdent(st.targetAlias);
             }
             put(" SET ");
-            printAssignments(st.updates);
+            printAssignments(st.updates, st.target);
             put(" FROM ");
             printTableRef(st.source);
             put(" WHERE ");
@@ -2031,12 +2449,11 @@ private:
             if (!st.insertColumns.empty())
                 printColumnList(st.insertColumns);
             put(" SELECT ");
-            bool first = true;
-            for (Expr* v : st.insertValues) {
-                if (!first)
+            for (std::uint32_t i = 0; i < st.insertValues.count; ++i) {
+                if (i > 0)
                     put(", ");
-                first = false;
-                printExpr(v);
+                printWritten(st.insertValues[i], st.target,
+                             st.insertColumns.empty() ? nullptr : &st.insertColumns[i], i);
             }
             put(" FROM ");
             printTableRef(st.source);
@@ -2117,6 +2534,26 @@ private:
         put(u')');
     }
 
+    void printColumnDef(const ColumnDef& col, bool inPrimaryKey) {
+        putIdent(col.name);
+        put(u' ');
+        printType(col.type);
+        // A primary key is never NULL in Oracle; SQLite needs to be told.
+        if (col.notNull || inPrimaryKey)
+            put(" NOT NULL");
+        if (col.primaryKey)
+            put(" PRIMARY KEY");
+        if (col.unique)
+            put(" UNIQUE");
+        if (col.defaultValue)
+            printDefault(col.defaultValue);
+        if (col.check) {
+            put(" CHECK (");
+            printExpr(col.check);
+            put(u')');
+        }
+    }
+
     void printCreateTable(const CreateTableStatement& st) {
         const SchemaId schema = schemaOf(st.table.schema);
         const TableConstraint* pk = nullptr;
@@ -2150,27 +2587,11 @@ private:
             if (!first)
                 put(", ");
             first = false;
-            putIdent(col.name);
-            put(u' ');
-            printType(col.type);
             bool inPk = col.primaryKey;
             if (pk)
                 for (const Ident& name : pk->columns)
                     inPk = inPk || sameName(col.name, name);
-            // A primary key is never NULL in Oracle; SQLite needs to be told.
-            if (col.notNull || inPk)
-                put(" NOT NULL");
-            if (col.primaryKey)
-                put(" PRIMARY KEY");
-            if (col.unique)
-                put(" UNIQUE");
-            if (col.defaultValue)
-                printDefault(col.defaultValue);
-            if (col.check) {
-                put(" CHECK (");
-                printExpr(col.check);
-                put(u')');
-            }
+            printColumnDef(col, inPk);
         }
         for (const TableConstraint& c : st.constraints) {
             put(", ");
@@ -2244,6 +2665,282 @@ private:
         endStatement();
     }
 
+    static bool isLiteral(const Expr* e) {
+        return e->kind == ExprKind::String || e->kind == ExprKind::Number || e->kind == ExprKind::Null ||
+               (e->kind == ExprKind::Unary &&
+                static_cast<const UnaryExpr*>(e)->operand->kind == ExprKind::Number);
+    }
+
+    // SQLite adds a column in place when it needs no index and its existing rows can take a
+    // constant default.
+    void printAlterTableAdd(const AlterTableAddStatement& st) {
+        checkWritable(st.table, "ALTER TABLE");
+        for (const ColumnDef& col : st.columns) {
+            if (col.primaryKey || col.unique)
+                fail(col.name.offset,
+                     QStringLiteral("ALTER TABLE ... ADD cannot add the PRIMARY KEY or UNIQUE "
+                                    "column %1 on this engine")
+                         .arg(col.name.text));
+            if (col.defaultValue && !isLiteral(col.defaultValue))
+                fail(col.defaultValue->begin,
+                     QStringLiteral("the DEFAULT of the added column %1 must be a literal on this engine")
+                         .arg(col.name.text));
+            const bool nullDefault = !col.defaultValue || col.defaultValue->kind == ExprKind::Null ||
+                                     (col.defaultValue->kind == ExprKind::String &&
+                                      static_cast<const StringLit*>(col.defaultValue)->empty);
+            if (col.notNull && nullDefault)
+                fail(col.name.offset,
+                     QStringLiteral(
+                         "the added NOT NULL column %1 needs a DEFAULT for the rows the table holds")
+                         .arg(col.name.text));
+            put("ALTER TABLE ");
+            putObject(st.table);
+            put(" ADD COLUMN ");
+            printColumnDef(col, false);
+            endStatement();
+        }
+    }
+
+    void printDropView(const DropViewStatement& st) {
+        checkWritable(st.view, "DROP VIEW");
+        put("DROP VIEW ");
+        putObject(st.view);
+        endStatement();
+    }
+
+    // ----- ALTER TABLE ... MODIFY -------------------------------------------------------------
+
+    // One column of a table definition as SQLite keeps it (sqlite_schema.sql).
+    struct StoredColumn {
+        QString name;
+        qsizetype typeBegin = 0; // the declared type in the definition's text
+        qsizetype typeEnd = 0;
+        QString typeName; // its first word, upper case; empty when the column has none
+    };
+
+    struct StoredTable {
+        QString definition;      // CREATE TABLE name (...)
+        qsizetype bodyBegin = 0; // where "(" opens the column list
+        QVector<StoredColumn> columns;
+        QStringList dependents; // CREATE INDEX / CREATE TRIGGER of the table
+    };
+
+    // Runs `sql` with `arg` bound to ?1 and gives the first column of every row.
+    QStringList readTexts(const char* sql, const QString& arg) const {
+        sqlite3_stmt* stmt = nullptr;
+        QStringList out;
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return out;
+        }
+        const QByteArray utf8 = arg.toUtf8();
+        sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            out << QString::fromUtf8(text, sqlite3_column_bytes(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+    static bool isColumnConstraintWord(QStringView word) {
+        static const char* const words[] = {"CONSTRAINT", "PRIMARY",   "NOT",     "NULL",
+                                            "UNIQUE",     "CHECK",     "DEFAULT", "COLLATE",
+                                            "REFERENCES", "GENERATED", "AS"};
+        for (const char* w : words)
+            if (word.compare(QLatin1StringView(w), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    // Reads the definition of main.<name>: its columns and where each declared type stands.
+    StoredTable storedTable(const ObjectName& table) {
+        const QString name = normalName(table.name);
+        StoredTable t;
+        const QStringList sql = readTexts(
+            "SELECT sql FROM main.sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE", name);
+        if (sql.isEmpty()) {
+            if (!readTexts(
+                     "SELECT 1 FROM main.sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE",
+                     name)
+                     .isEmpty())
+                fail(table.name.offset, QStringLiteral("%1 is a view, not a table").arg(table.name.text));
+            fail(table.name.offset, QStringLiteral("table %1 does not exist").arg(table.name.text));
+        }
+        t.definition = sql.first();
+        const QStringView def(t.definition);
+        TokenList tokens;
+        LexError lexError;
+        qsizetype open = -1;
+        if (tokenize(def, tokens, lexError))
+            for (qsizetype i = 0; i < qsizetype(tokens.size()) && open < 0; ++i)
+                if (tokens[i].is(TokenKind::LParen))
+                    open = i;
+        if (open < 2)
+            fail(table.name.offset,
+                 QStringLiteral("the definition of table %1 cannot be read").arg(table.name.text));
+        t.bodyBegin = tokens[open - 1].start; // the table's name
+        int depth = 0;
+        qsizetype itemStart = -1;
+        for (qsizetype i = open; i < qsizetype(tokens.size()); ++i) {
+            const Token& tok = tokens[i];
+            if (tok.is(TokenKind::LParen)) {
+                if (++depth == 1)
+                    itemStart = i + 1;
+                continue;
+            }
+            if (tok.is(TokenKind::RParen)) {
+                --depth;
+                continue;
+            }
+            if (depth == 1 && tok.is(TokenKind::Comma)) {
+                itemStart = i + 1;
+                continue;
+            }
+            if (i != itemStart || depth != 1)
+                continue;
+            // The first token of an item: a column name, or a table constraint.
+            if (!tok.is(TokenKind::Identifier) && !tok.is(TokenKind::QuotedIdentifier))
+                continue;
+            const QStringView word = def.mid(tok.start, tok.length);
+            if (tok.is(TokenKind::Identifier) &&
+                (isColumnConstraintWord(word) || word.compare(u"FOREIGN", Qt::CaseInsensitive) == 0))
+                continue;
+            StoredColumn c;
+            c.name = tok.is(TokenKind::QuotedIdentifier) ? quotedName(def, tok).toString() : word.toString();
+            c.typeBegin = c.typeEnd = tok.start + tok.length;
+            qsizetype k = i + 1;
+            bool first = true;
+            while (k < qsizetype(tokens.size()) && tokens[k].is(TokenKind::Identifier) &&
+                   !isColumnConstraintWord(def.mid(tokens[k].start, tokens[k].length))) {
+                if (first) {
+                    c.typeBegin = tokens[k].start;
+                    c.typeName = def.mid(tokens[k].start, tokens[k].length).toString().toUpper();
+                    first = false;
+                }
+                c.typeEnd = tokens[k].start + tokens[k].length;
+                ++k;
+            }
+            if (!first && k < qsizetype(tokens.size()) && tokens[k].is(TokenKind::LParen)) {
+                while (k < qsizetype(tokens.size()) && !tokens[k].is(TokenKind::RParen))
+                    ++k;
+                if (k < qsizetype(tokens.size()))
+                    c.typeEnd = tokens[k].start + tokens[k].length;
+            }
+            t.columns.push_back(c);
+        }
+        t.dependents = readTexts("SELECT sql FROM main.sqlite_schema WHERE type IN ('index', 'trigger') AND "
+                                 "tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid",
+                                 name);
+        return t;
+    }
+
+    // SQLite cannot change a column's type in place: the table is copied aside, created again from
+    // its own definition with the new types, filled with the copied rows (values converted as
+    // Oracle converts them) and given its indexes again. The engine runs the steps as one.
+    void printAlterTableModify(const AlterTableModifyStatement& st) {
+        checkWritable(st.table, "ALTER TABLE");
+        if (!db_)
+            fail(st.begin, QStringLiteral("ALTER TABLE ... MODIFY needs the database it runs on"));
+        for (const ColumnDef& col : st.columns)
+            if (col.defaultValue || col.notNull || col.primaryKey || col.unique || col.check)
+                fail(col.name.offset,
+                     QStringLiteral("ALTER TABLE ... MODIFY can only change the type of a column "
+                                    "on this engine (%1)")
+                         .arg(col.name.text));
+        const StoredTable table = storedTable(st.table);
+        struct Change {
+            QString type;        // the new declared type, printed
+            const char* convert; // function over the old value, or nullptr
+        };
+        QVector<Change> changes(table.columns.size(), {QString(), nullptr});
+        QVector<bool> changed(table.columns.size(), false);
+        for (const ColumnDef& col : st.columns) {
+            const QString wanted = normalName(col.name);
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < table.columns.size() && at < 0; ++i)
+                if (table.columns[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0)
+                fail(col.name.offset,
+                     QStringLiteral("table %1 has no column %2").arg(st.table.name.text, col.name.text));
+            if (changed[at])
+                fail(col.name.offset, QStringLiteral("column %1 is modified twice").arg(col.name.text));
+            changed[at] = true;
+            const QString saved = std::exchange(out_, QString());
+            printType(col.type);
+            changes[at].type = std::exchange(out_, saved);
+            const TypeClass from = typeClass(table.columns[at].typeName);
+            const TypeClass to = typeClass(col.type.name.text);
+            if (from == to || from == TypeClass::Other)
+                continue;
+            if (from == TypeClass::Number && to == TypeClass::Text)
+                changes[at].convert = "ORA_TEXT";
+            else if (from == TypeClass::Text && to == TypeClass::Number)
+                changes[at].convert = "ORA_TO_NUMBER";
+            else
+                fail(col.type.begin,
+                     QStringLiteral("ALTER TABLE ... MODIFY cannot turn the %1 column %2 into %3 on "
+                                    "this engine")
+                         .arg(table.columns[at].typeName, col.name.text,
+                              col.type.name.text.toString().toUpper()));
+        }
+
+        put("DROP TABLE IF EXISTS temp.ORA_REBUILD");
+        endStatement();
+        put("CREATE TEMP TABLE ORA_REBUILD AS SELECT * FROM ");
+        putObject(st.table);
+        endStatement();
+        put("DROP TABLE ");
+        putObject(st.table);
+        endStatement();
+        // The definition with the new types; its name is qualified so that it lands in main.
+        const QStringView def(table.definition);
+        put("CREATE TABLE main.");
+        qsizetype pos = table.bodyBegin;
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (!changed[i])
+                continue;
+            const StoredColumn& c = table.columns[i];
+            put(def.mid(pos, c.typeBegin - pos));
+            if (c.typeBegin == c.typeEnd)
+                put(u' ');
+            put(changes[i].type);
+            pos = c.typeEnd;
+        }
+        put(def.mid(pos));
+        endStatement();
+        put("INSERT INTO ");
+        putObject(st.table);
+        put(" (");
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (i > 0)
+                put(", ");
+            putQuotedName(table.columns[i].name);
+        }
+        put(") SELECT ");
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (i > 0)
+                put(", ");
+            if (changes[i].convert) {
+                put(changes[i].convert);
+                put(u'(');
+                putQuotedName(table.columns[i].name);
+                put(u')');
+            } else {
+                putQuotedName(table.columns[i].name);
+            }
+        }
+        put(" FROM temp.ORA_REBUILD");
+        endStatement();
+        put("DROP TABLE temp.ORA_REBUILD");
+        endStatement();
+        for (const QString& dependent : table.dependents) {
+            put(dependent);
+            endStatement();
+        }
+    }
+
     void printCreateIndex(const CreateIndexStatement& st) {
         SchemaId schema = schemaOf(st.table.schema);
         if (st.index.schema.present() && schemaOf(st.index.schema) != schema) {
@@ -2281,6 +2978,7 @@ private:
     QStringView text_;
     const TokenList& tokens_;
     const bool parameterise_;
+    sqlite3* const db_;
     const qsizetype maxOutput_;
     QString out_;
     SqlitePrint result_;
@@ -2289,13 +2987,23 @@ private:
     int outerMarksAllowed_ = 0;
     bool inView_ = false;
     SchemaId viewSchema_ = SchemaId::Main;
+    bool guardNextSelect_ = false;
+    bool headColumns_ = false;
+    QVector<Scope> scopes_;
+    QHash<QString, QHash<QString, TypeClass>> columnClasses_;
 };
 
 } // namespace
 
+void forgetColumnTypes(const sqlite3* db) {
+    TypeRegistry& registry = typeRegistry();
+    QMutexLocker locker(&registry.lock);
+    registry.connections.remove(db);
+}
+
 SqlitePrint printForSqlite(QStringView text, const TokenList& tokens, const Statement& statement,
-                           bool parameterise) {
-    Printer printer(text, tokens, parameterise);
+                           bool parameterise, sqlite3* db) {
+    Printer printer(text, tokens, parameterise, db);
     return printer.run(statement);
 }
 

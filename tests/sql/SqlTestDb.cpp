@@ -143,6 +143,7 @@ SqlTestDb::Result SqlTestDb::run(const QString& oracle, bool parameterise) {
     Result r;
     oraql::Options options;
     options.parameterise = parameterise;
+    options.database = db_;
     r.translation = oraql::translateToSqlite(oracle, options);
     if (!r.translation.ok) {
         r.error = r.translation.error;

@@ -159,9 +159,10 @@ TEST(TranslatorApi, LiteralsThatShapeTheStatementStayInTheText) {
     const Translation b =
         parameterised(QStringLiteral("select id, name from t_a where id > 3 order by 1 desc"));
     ASSERT_TRUE(a.ok && b.ok);
-    EXPECT_TRUE(a.statements[0].endsWith(QStringLiteral("ORDER BY 2 DESC NULLS FIRST")))
+    // Without a database the columns' types are unknown: each may be text, ordered as GBK orders it.
+    EXPECT_TRUE(a.statements[0].endsWith(QStringLiteral("ORDER BY 2 COLLATE GBK DESC NULLS FIRST")))
         << a.statements[0].toStdString();
-    EXPECT_TRUE(b.statements[0].endsWith(QStringLiteral("ORDER BY 1 DESC NULLS FIRST")))
+    EXPECT_TRUE(b.statements[0].endsWith(QStringLiteral("ORDER BY 1 COLLATE GBK DESC NULLS FIRST")))
         << b.statements[0].toStdString();
     EXPECT_EQ(a.parameters[0].toLongLong(), 1);
     EXPECT_EQ(b.parameters[0].toLongLong(), 3);
