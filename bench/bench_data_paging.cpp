@@ -1,5 +1,8 @@
 // One page (20 rows) of a paged search over a 100,000-row table through GETPAGEROWIDS, first
-// page and last page, as the search forms ask for it. Target: well under 50 ms a page.
+// page and last page, as the search forms ask for it. Target: well under 50 ms a page. The ordered
+// search orders by a NUMBER key: the translator learns its type from the database and leaves out
+// the GBK text order, so the key's index still gives the first page at once (with the text order
+// every row would be sorted first).
 
 #include "data/ProgramDatabase.h"
 

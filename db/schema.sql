@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 2
+-- schema-version: 3
 
 -- Developers, agencies and enterprises
 
@@ -2182,7 +2182,8 @@ SELECT spf.CQJY_SPFSN, spf.ZX_FLAG_SPF, spf.CQJY_KFSSN, spf.CQJY_KFSCLASS, spf.C
   LEFT JOIN PLRM.CQJY_KFS k ON k.CQJY_KFSSN = spf.CQJY_KFSSN;
 
 -- Units with their building, developer and pre-sale permit (an issued permit first, else the
--- latest application), the full room number FHFH and the unit status text FHZT.
+-- latest application), the full room number FHFH and the unit status text, as FHZT and as ZT (the
+-- name the transfer application's unit grid shows it by).
 CREATE VIEW PLRM.RW4_CQJY_ALLSPFFHDATA AS
 SELECT fh.CQJY_FWFHSN, fh.ZX_FLAG_FWFHB, fh.CQJY_KFSSN_FWFHB, fh.FCCH_FWFHSN, fh.QQ_FLAG_FWFHB,
        fh.CF_FLAG_FWFHB, fh.JZ_FLAG, fh.YG_FLAG, fh.YSHTBA_FLAG, fh.ZRC, fh.DISPLAYLAYER, fh.FH_PREFIX,
@@ -2224,6 +2225,33 @@ SELECT fh.CQJY_FWFHSN, fh.ZX_FLAG_FWFHB, fh.CQJY_KFSSN_FWFHB, fh.FCCH_FWFHSN, fh
            WHEN fh.YSHTBA_FLAG = -1 THEN '未确权备案中'
            ELSE '未确权未售'
        END AS FHZT,
+       CASE
+           WHEN fh.ZX_FLAG_FWFHB = -1 THEN '交易中'
+           WHEN fh.ZX_FLAG_FWFHB = -2 THEN '登记中'
+           WHEN fh.ZX_FLAG_FWFHB = -3 THEN '抵押中'
+           WHEN fh.ZX_FLAG_FWFHB = -4 THEN '已售'
+           WHEN fh.ZX_FLAG_FWFHB = -5 THEN '已预定'
+           WHEN fh.ZX_FLAG_FWFHB = -6 THEN '转初始登记'
+           WHEN fh.ZX_FLAG_FWFHB = -7 THEN '已锁定'
+           WHEN fh.ZX_FLAG_FWFHB = 0 THEN '注销'
+           WHEN fh.CF_FLAG_FWFHB = 1 THEN '查封'
+           WHEN fh.JZ_FLAG = 1 THEN '已监证'
+           WHEN fh.JZ_FLAG = 2 THEN '已登记'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 110 THEN '确权已预购预告'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 120 THEN '确权预购预告中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 101 THEN '确权已抵押预告'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YG_FLAG = 102 THEN '确权抵押预告中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = 1 THEN '确权已备案'
+           WHEN fh.QQ_FLAG_FWFHB = 1 AND fh.YSHTBA_FLAG = -1 THEN '确权备案中'
+           WHEN fh.QQ_FLAG_FWFHB = 1 THEN '确权未售'
+           WHEN fh.YG_FLAG = 110 THEN '未确权已预购预告'
+           WHEN fh.YG_FLAG = 120 THEN '未确权预购预告中'
+           WHEN fh.YG_FLAG = 101 THEN '未确权已抵押预告'
+           WHEN fh.YG_FLAG = 102 THEN '未确权抵押预告中'
+           WHEN fh.YSHTBA_FLAG = 1 THEN '未确权已备案'
+           WHEN fh.YSHTBA_FLAG = -1 THEN '未确权备案中'
+           ELSE '未确权未售'
+       END AS ZT,
        ys.CQJY_YSXKZSN, ys.ZX_FLAG_YSXKZ, ys.XMZL, ys.XMMC, ys.BH_YSXKZ, ys.YXQ_B, ys.YXQ_E,
        k.KFSNAME,
        spf.XMZL_SPF, spf.DH, spf.SPFDH, spf.SPFCS, spf.JZJG, spf.TDYT, spf.CQJY_KFSSN

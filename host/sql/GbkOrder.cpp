@@ -56,6 +56,10 @@ std::uint32_t nextKey(const unsigned char*& p, const unsigned char* end, const s
     const unsigned char c = *p;
     int length = 0;
     std::uint32_t cp = 0;
+    if (c < 0x80) {
+        ++p;
+        return c;
+    }
     if (c < 0xC0) {
         ++p;
         return 0x200000u + c; // a stray continuation byte

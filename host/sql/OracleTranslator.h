@@ -28,9 +28,10 @@
 //   sorts last going up, text compared with numbers is converted to a number, division by zero
 //   is an error, a scalar subquery that yields more than one row is an error, a text of blanks
 //   only reads as no number (NULL) and is stored NULL in a NUMBER column, and text is ordered and
-//   compared by its GBK codes (as the system's GBK database orders it: the collation GBK, which
-//   registerSqliteFunctions() installs and every column of a created table is declared with).
-//   Text that is not understood is an error, never passed through.
+//   compared by its GBK codes, as the system's GBK database orders it (ORDER BY, <, BETWEEN,
+//   MIN/MAX, GREATEST/LEAST; the collation GBK, which registerSqliteFunctions() installs; tables
+//   are declared without it, so the database stays readable by plain SQLite). Text that is not
+//   understood is an error, never passed through.
 //
 // Thread safety: translateToSqlite() may be called from several threads at once (the cache of
 // parameterised shapes is locked). registerSqliteFunctions() is called once per connection; the
@@ -93,7 +94,10 @@ struct Options {
     bool parameterise = false;
     // The connection the statement will run on. ALTER TABLE ... MODIFY needs it: SQLite cannot
     // change a column's type in place, so the table is rebuilt from its current definition, which
-    // is read from this connection's main schema. Other statements do not look at it.
+    // is read from this connection's main schema. Other statements read the declared types of the
+    // columns they order or compare by: a column of numbers or dates needs no text order and keeps
+    // the use of its index (without the connection every column is taken to hold text). A
+    // translation that read them is not kept for reuse, as the types belong to this database.
     sqlite3* database = nullptr;
 };
 

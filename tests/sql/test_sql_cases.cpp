@@ -38,8 +38,10 @@ void runGroup(const char* file, const QString& group) {
 } // namespace
 
 const char* const kSemanticsGroups[] = {
-    "empty-string",  "concat", "decode",      "dates",     "outer-joins", "rownum", "set-operators", "merge",
-    "read-only-his", "names",  "conversions", "functions", "ddl",         "errors", "queries"};
+    "empty-string",  "concat", "decode",        "dates",       "outer-joins",           "rownum",
+    "set-operators", "merge",  "read-only-his", "names",       "conversions",           "functions",
+    "ddl",           "errors", "queries",       "alter-table", "single-row-subqueries", "blank-numbers",
+    "text-order"};
 
 class SemanticsCases : public ::testing::TestWithParam<const char*> {};
 

@@ -1,0 +1,9 @@
+-- Stock phrases offered by the phrase buttons, per phrase kind.
+
+INSERT INTO PLRM.UM_PHRASE (PHRASESN, PHRASETYPE, PHRASE, PX) VALUES (1, '经办人意见用语', '经审查，申请材料齐全，符合规定。', 1);
+INSERT INTO PLRM.UM_PHRASE (PHRASESN, PHRASETYPE, PHRASE, PX) VALUES (2, '经办人意见用语', '申请材料不齐全，请补正后再报。', 2);
+INSERT INTO PLRM.UM_PHRASE (PHRASESN, PHRASETYPE, PHRASE, PX) VALUES (3, '经办人意见用语', '同意受理。', 3);
+INSERT INTO PLRM.UM_PHRASE (PHRASESN, PHRASETYPE, PHRASE, PX) VALUES (4, '备注用语', '无。', 1);
+INSERT INTO PLRM.UM_PHRASE (PHRASESN, PHRASETYPE, PHRASE, PX) VALUES (5, '备注用语', '详见附件。', 2);
+INSERT INTO PLRM.UM_PHRASE (PHRASESN, PHRASETYPE, PHRASE, PX) VALUES (6, '办证申请附记用语', '该房屋已办理商品房买卖合同备案。', 1);
+INSERT INTO PLRM.UM_PHRASE (PHRASESN, PHRASETYPE, PHRASE, PX) VALUES (7, '办证申请附记用语', '购房款已付清。', 2);
