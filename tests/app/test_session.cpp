@@ -25,9 +25,9 @@ void loadDemo(TestHost& host) {
 void typeLogin(TestHost& host, const QString& user, const QString& password) {
     host.user().expectForm("frmLogin", [=](QDialog& f) {
         auto& form = static_cast<TfrmLogin&>(f);
-        form.UserNameEdit()->setText(user);
-        form.PasswordEdit()->setText(password);
-        form.OkButton()->click();
+        form.ui().edtUserName->setText(user);
+        form.ui().edtPassword->setText(password);
+        form.ui().btnOK->click();
         return 2;
     });
 }
@@ -62,7 +62,7 @@ TEST(Session, ARefusedLoginReturnsToTheLoginForm) {
     session.useService(&host.service());
     typeLogin(host, "demo", kPassword);
     host.user().expectForm("frmLogin", [](QDialog& f) {
-        static_cast<TfrmLogin&>(f).CancelButton()->click();
+        static_cast<TfrmLogin&>(f).ui().btnCancel->click();
         return 2;
     });
     EXPECT_FALSE(session.login());
@@ -92,9 +92,9 @@ TEST(Session, ANewDeveloperAppliesFromTheLoginForm) {
     session.useService(&host.service());
     host.user().expectForm("frmLogin", [](QDialog& f) {
         auto& form = static_cast<TfrmLogin&>(f);
-        EXPECT_TRUE(form.RegisterButton()->isVisible());
-        form.RegisterButton()->click();
-        form.CancelButton()->click();
+        EXPECT_TRUE(form.ui().btnRegister->isVisible());
+        form.ui().btnRegister->click();
+        form.ui().btnCancel->click();
         return 2;
     });
     host.user().expectForm("frmcorporation", [](QDialog& f) {

@@ -24,7 +24,7 @@ template <class W> W* control(QDialog& form, const char* name) {
 }
 
 // Fills every edit with text that must be stored as typed, then presses OK.
-int apply(TestHost& host, Tfrmcorporation& form, bool fill = true) {
+int apply(TestHost& host, TpcDevLogin& form, bool fill = true) {
     int result = -1;
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         if (fill) {
@@ -38,7 +38,7 @@ int apply(TestHost& host, Tfrmcorporation& form, bool fill = true) {
         control<QPushButton>(f, "btnOK")->click();
         return 2;
     });
-    result = form.ShowModal();
+    result = form.ShowCorporationForm(nullptr);
     return result;
 }
 
@@ -46,8 +46,8 @@ int apply(TestHost& host, Tfrmcorporation& form, bool fill = true) {
 
 TEST(Corporation, ANewApplicationWritesThreeRowsWithNegativeKeysAndAReservedNumber) {
     TestHost host;
-    Tfrmcorporation form;
-    form.DataService = &host.service();
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     ASSERT_EQ(apply(host, form), 1);
     EXPECT_TRUE(host.user().messages().empty());
 
@@ -86,15 +86,15 @@ TEST(Corporation, AFailedStatementStoresNothingAndGivesTheNumberBack) {
     TestHost host;
     ASSERT_TRUE(host.service().engine().executeNative(
         "ALTER TABLE CQJY_KFS_REQUEST RENAME TO CQJY_KFS_REQUEST_GONE"));
-    Tfrmcorporation form;
-    form.DataService = &host.service();
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         control<QLineEdit>(f, "KfsNamew")->setText("甲公司");
         control<QPushButton>(f, "btnOK")->click();
         EXPECT_TRUE(f.isVisible()) << "the form stays open after a failure";
         return 2;
     });
-    EXPECT_EQ(form.ShowModal(), 2);
+    EXPECT_EQ(form.ShowCorporationForm(nullptr), 2);
     ASSERT_EQ(host.user().messages().size(), 1u);
     EXPECT_EQ(host.user().lastMessage().text, "开发商申请资料提交失败！请稍后再试。");
     EXPECT_EQ(host.user().lastMessage().title, "开发商资料申请");
@@ -116,10 +116,8 @@ TEST(Corporation, EditModeUpdatesTheApplicationAndAddsARequestWithoutNewKeysOrNu
     ASSERT_TRUE(host.service().GetQueryBySQL(
         application, "select k.*, e.ENTERPRISENAME, e.BAH from PLRM.CQJY_KFS k, PLRM.UM_ENTERPRISE e "
                      "where k.ENTERPRISESN = e.ID and k.CQJY_KFSSN = -41"));
-    Tfrmcorporation form;
-    form.DataService = &host.service();
-    form.IsEdit = true;
-    form.KFSDataSet = &application;
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         EXPECT_EQ(control<QLineEdit>(f, "KfsNamew")->text(), "旧企业");
         EXPECT_EQ(control<QLineEdit>(f, "BAHW")->text(), "备-1");
@@ -127,7 +125,7 @@ TEST(Corporation, EditModeUpdatesTheApplicationAndAddsARequestWithoutNewKeysOrNu
         control<QPushButton>(f, "btnOK")->click();
         return 2;
     });
-    ASSERT_EQ(form.ShowModal(), 1);
+    ASSERT_EQ(form.ShowCorporationForm(&application), 1);
     EXPECT_EQ(
         host.value(
             "select KFSNAME||'|'||CQJY_KFSSN||'|'||ID||'|'||ENTERPRISESN||'|'||ZX_FLAG_KFS||'|'||KFSDJH "
@@ -146,14 +144,14 @@ TEST(Corporation, EditModeUpdatesTheApplicationAndAddsARequestWithoutNewKeysOrNu
 
 TEST(Corporation, CancelWritesNothing) {
     TestHost host;
-    Tfrmcorporation form;
-    form.DataService = &host.service();
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         control<QLineEdit>(f, "KfsNamew")->setText("乙公司");
         control<QPushButton>(f, "btnCancel")->click();
         return 1;
     });
-    EXPECT_EQ(form.ShowModal(), 2);
+    EXPECT_EQ(form.ShowCorporationForm(nullptr), 2);
     EXPECT_EQ(host.count("PLRM.UM_ENTERPRISE"), 0);
     EXPECT_EQ(host.count("PLRM.CQJY_KFS"), 0);
     EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 0);
@@ -248,8 +246,8 @@ TEST(Corporation, AnEditedControlFeedsEveryColumnItIsBoundTo) {
 
 TEST(Corporation, ACharacterOutsideTheCodePageIsRefusedWithItsField) {
     TestHost host;
-    Tfrmcorporation form;
-    form.DataService = &host.service();
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         control<QLineEdit>(f, "KfsNamew")->setText("甲公司");
         control<QLineEdit>(f, "LXRW")->setText("张😀");
@@ -258,7 +256,7 @@ TEST(Corporation, ACharacterOutsideTheCodePageIsRefusedWithItsField) {
         EXPECT_TRUE(control<QLineEdit>(f, "LXRW")->hasFocus());
         return 2;
     });
-    EXPECT_EQ(form.ShowModal(), 2);
+    EXPECT_EQ(form.ShowCorporationForm(nullptr), 2);
     ASSERT_EQ(host.user().messages().size(), 1u);
     EXPECT_EQ(host.user().lastMessage().title, "数据检查提示");
     EXPECT_EQ(host.user().lastMessage().text, "联系人中的字符“😀”无法保存，请改用其他字符！");

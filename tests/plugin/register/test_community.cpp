@@ -73,34 +73,34 @@ TEST(CommunityRegister, PagesThroughTheDevelopersCommunitiesOnly) {
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
         TSearch& search = *form.Search();
-        EXPECT_EQ(form.QueryCombo()->currentText(), "小区资料-小区资料搜索");
-        EXPECT_EQ(form.KeyEdit()->text(), "%");
+        EXPECT_EQ(form.ui().cbSearchObj->currentText(), "小区资料-小区资料搜索");
+        EXPECT_EQ(form.ui().edtKey->text(), "%");
         EXPECT_GT(search.RecordCount, 0) << "the form opens on the first page of every community";
 
-        form.Grid()->setFixedHeight(400);
-        form.Grid()->SetDefaultRowHeight(22);
-        form.SearchButton()->click();
+        form.ui().grdCommunity->setFixedHeight(400);
+        form.ui().grdCommunity->SetDefaultRowHeight(22);
+        form.ui().btnSearch->click();
         EXPECT_EQ(search.PageSize, 17);
         EXPECT_EQ(search.RecordCount, 40);
         EXPECT_EQ(search.PageCount, 3);
-        EXPECT_EQ(form.PageLabel()->text(), "合计40条，当前页：1/3");
+        EXPECT_EQ(form.ui().lblPage->text(), "合计40条，当前页：1/3");
         EXPECT_EQ(r.controller.ComDataSet->RecordCount(), 17);
         EXPECT_TRUE(search.CurrentSQL().contains("cqjy_kfsid='7'"));
 
-        form.PrePageButton()->click(); // on page 1: the same page again
+        form.ui().btnPrePage->click(); // on page 1: the same page again
         EXPECT_EQ(search.PageIndex, 1);
         EXPECT_EQ(shownNames(*r.controller.ComDataSet).value(0), "小区001");
-        form.NextPageButton()->click();
-        form.NextPageButton()->click();
-        form.NextPageButton()->click(); // past the end: the last page again
-        EXPECT_EQ(form.PageLabel()->text(), "合计40条，当前页：3/3");
+        form.ui().btnNextPage->click();
+        form.ui().btnNextPage->click();
+        form.ui().btnNextPage->click(); // past the end: the last page again
+        EXPECT_EQ(form.ui().lblPage->text(), "合计40条，当前页：3/3");
         const QStringList last = shownNames(*r.controller.ComDataSet);
         EXPECT_EQ(last.size(), 6);
         EXPECT_FALSE(last.contains("别家花园"));
 
-        form.KeyEdit()->setText("没有这个小区");
-        form.SearchButton()->click();
-        EXPECT_EQ(form.PageLabel()->text(), "合计0条，当前页：0/0");
+        form.ui().edtKey->setText("没有这个小区");
+        form.ui().btnSearch->click();
+        EXPECT_EQ(form.ui().lblPage->text(), "合计0条，当前页：0/0");
         EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
         return 2;
     });
@@ -114,15 +114,15 @@ TEST(CommunityRegister, QuotesInTheKeyReachThePageFunctionDoubled) {
     Register r(host);
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
-        form.KeyEdit()->setText("王'府");
-        QTest::keyClick(form.KeyEdit(), Qt::Key_Return);
+        form.ui().edtKey->setText("王'府");
+        QTest::keyClick(form.ui().edtKey, Qt::Key_Return);
         EXPECT_EQ(shownNames(*r.controller.ComDataSet), QStringList{"王'府井"});
-        form.KeyEdit()->setText("02"); // digits in the key stay as typed on their way to the page query
-        form.SearchButton()->click();
+        form.ui().edtKey->setText("02"); // digits in the key stay as typed on their way to the page query
+        form.ui().btnSearch->click();
         EXPECT_EQ(shownNames(*r.controller.ComDataSet), QStringList{"小区002"});
-        form.KeyEdit()->setText("王'府");
-        form.SearchButton()->click();
-        form.ConfirmButton()->click();
+        form.ui().edtKey->setText("王'府");
+        form.ui().btnSearch->click();
+        form.ui().btnConfirm->click();
         return 2;
     });
     ASSERT_TRUE(r.controller.ShowComSearchFormWithKFS());
@@ -142,10 +142,10 @@ TEST(CommunityRegister, WithoutADeveloperNothingIsSearched) {
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
         EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
-        form.KeyEdit()->setText("小区");
-        form.SearchButton()->click();
+        form.ui().edtKey->setText("小区");
+        form.ui().btnSearch->click();
         EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
-        form.ConfirmButton()->click(); // confirm with no rows: the community stays as it was
+        form.ui().btnConfirm->click(); // confirm with no rows: the community stays as it was
         return 2;
     });
     EXPECT_TRUE(r.controller.ShowComSearchForm());
@@ -172,17 +172,17 @@ namespace {
 // Registers a community through the choice form's register button.
 void registerThroughChoice(TestHost& host, Register& r, const QString& name, bool expectStored) {
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
-        choice(f).RegisterButton()->click();
+        choice(f).ui().btnRegister->click();
         return 2;
     });
     host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
         auto& form = static_cast<Tfrmcommunityfound&>(f);
-        EXPECT_FALSE(form.DetailCheck()->isVisible());
-        EXPECT_EQ(form.DeveloperNameEdit()->text(), "七号开发商");
+        EXPECT_FALSE(form.ui().chkDetail->isVisible());
+        EXPECT_EQ(form.ui().edtKFSName->text(), "七号开发商");
         EXPECT_EQ(form.windowTitle(), "创建小区");
-        form.NameEdit()->setText(name);
+        form.ui().COMMUNITYNAMEW->setText(name);
         f.findChild<QLineEdit*>("PROJECTPOSITIONW")->setText("新路'1号");
-        form.CommitButton()->click();
+        form.ui().btnCommit->click();
         return 2;
     });
     EXPECT_EQ(r.controller.ShowComSearchForm(), expectStored) << name.toStdString();
@@ -212,14 +212,14 @@ TEST(CommunityRegister, ARegistrationThatCannotBeStoredRollsBackAndKeepsTheFormO
     Register r(host);
     host.service().engine().faults().failStatement = 1;
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
-        choice(f).RegisterButton()->click();
+        choice(f).ui().btnRegister->click();
         EXPECT_TRUE(f.isVisible());
         return 2;
     });
     host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
         auto& form = static_cast<Tfrmcommunityfound&>(f);
-        form.NameEdit()->setText("失败小区");
-        form.CommitButton()->click();
+        form.ui().COMMUNITYNAMEW->setText("失败小区");
+        form.ui().btnCommit->click();
         EXPECT_TRUE(f.isVisible()) << "the form stays open for another try";
         return 2;
     });
@@ -263,8 +263,8 @@ TEST(CommunityRegister, NameChecksOnCreationAndChange) {
         host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
             auto& form = static_cast<Tfrmcommunityfound&>(f);
             EXPECT_EQ(form.windowTitle(), c.change ? "小区变更" : "创建小区");
-            form.NameEdit()->setText(QString::fromUtf8(c.name));
-            form.CommitButton()->click();
+            form.ui().COMMUNITYNAMEW->setText(QString::fromUtf8(c.name));
+            form.ui().btnCommit->click();
             stayedOpen = f.isVisible();
             return 2;
         });
@@ -291,7 +291,7 @@ TEST(CommunityRegister, ChangingACommunityThatWasNotChosenIsRefused) {
     TestHost host;
     Register r(host);
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
-        choice(f).CancelButton()->click();
+        choice(f).ui().btnCancel->click();
         return 1;
     });
     EXPECT_FALSE(r.controller.ShowComSearchForm());
@@ -314,8 +314,8 @@ QString wholeRow(TestHost& host, const QString& table, const QString& where) {
 
 QStringList comboItems(Tfrmchoosecommunity& form) {
     QStringList items;
-    for (int i = 0; i < form.QueryCombo()->count(); ++i)
-        items << form.QueryCombo()->itemText(i);
+    for (int i = 0; i < form.ui().cbSearchObj->count(); ++i)
+        items << form.ui().cbSearchObj->itemText(i);
     return items;
 }
 
@@ -350,9 +350,9 @@ TEST(CommunityRegister, NoQueryOfTheChoiceShowsOrChangesAnotherDevelopersCommuni
             bool chose = false;
             host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
                 Tfrmchoosecommunity& form = choice(f);
-                form.QueryCombo()->setCurrentText(item);
-                form.KeyEdit()->setText("%");
-                form.SearchButton()->click();
+                form.ui().cbSearchObj->setCurrentText(item);
+                form.ui().edtKey->setText("%");
+                form.ui().btnSearch->click();
                 TClientDataSet& rows = *controller.ComDataSet;
                 if (rows.Active() && rows.FindField("CQJY_KFSID").IsValid()) {
                     for (rows.First(); !rows.Eof(); rows.Next())
@@ -364,7 +364,7 @@ TEST(CommunityRegister, NoQueryOfTheChoiceShowsOrChangesAnotherDevelopersCommuni
                     rows.First();
                     rows.Locate("ID", other.communityId);
                     const bool community = rows.FindField("PROPERTYMANAGEMENT").IsValid();
-                    form.ConfirmButton()->click();
+                    form.ui().btnConfirm->click();
                     chose = !f.isVisible();
                     EXPECT_EQ(chose, community) << "only a row of the community query is a choice";
                     if (!chose) {
@@ -375,7 +375,8 @@ TEST(CommunityRegister, NoQueryOfTheChoiceShowsOrChangesAnotherDevelopersCommuni
                 if (chose && change) {
                     // The developer's own community opens for change; closed unchanged.
                     host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
-                        EXPECT_EQ(static_cast<Tfrmcommunityfound&>(f).NameEdit()->text(), "示范花园");
+                        EXPECT_EQ(static_cast<Tfrmcommunityfound&>(f).ui().COMMUNITYNAMEW->text(),
+                                  "示范花园");
                         return 2;
                     });
                 }
@@ -414,10 +415,10 @@ TEST(CommunityRegister, AFailedQueryIsToldAndThePageKeepsItsRows) {
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
         EXPECT_EQ(controller.ComDataSet->RecordCount(), 1) << "the developer's community on the first page";
-        const QString label = form.PageLabel()->text();
+        const QString label = form.ui().lblPage->text();
         // The surveying query has no developer column: the appended condition makes it fail.
-        form.QueryCombo()->setCurrentText("测绘房屋整栋资料");
-        form.SearchButton()->click();
+        form.ui().cbSearchObj->setCurrentText("测绘房屋整栋资料");
+        form.ui().btnSearch->click();
         const ScriptedUser::Message m = host.user().lastMessage();
         EXPECT_EQ(m.title, "小区查询提示");
         EXPECT_EQ(m.kind, "error");
@@ -425,7 +426,7 @@ TEST(CommunityRegister, AFailedQueryIsToldAndThePageKeepsItsRows) {
         EXPECT_TRUE(m.text.contains("cqjy_kfsid", Qt::CaseInsensitive)) << m.text.toStdString();
         EXPECT_EQ(controller.ComDataSet->RecordCount(), 1);
         EXPECT_EQ(shownNames(*controller.ComDataSet), QStringList{"示范花园"});
-        EXPECT_EQ(form.PageLabel()->text(), label);
+        EXPECT_EQ(form.ui().lblPage->text(), label);
         return 2;
     });
     controller.ShowComSearchForm();
