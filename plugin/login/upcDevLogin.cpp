@@ -4,6 +4,7 @@
 #include "controls/TSQLControl.h"
 #include "data/IAddressService.h"
 #include "data/IUserManagerService.h"
+#include "data/ServerTransaction.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
 #include "forms/Failure.h"
@@ -162,44 +163,29 @@ void TpcDevLogin::DoCorporationCommit() {
 bool TpcDevLogin::CommitCorporation() {
     Tfrmcorporation* form = frmcorporation;
     const bool isEdit = application_ != nullptr;
-    IUserManagerService* remote = UserManagerService;
-    auto failed = [] {
-        userInteraction().MessageBox(QStringLiteral("开发商申请资料提交失败！请稍后再试。"),
-                                     QStringLiteral("开发商资料申请"), UserInteraction::Icon::Warning);
-        return false;
-    };
-
-    if (!isEdit) {
-        const QString enterpriseId = GetID(QStringLiteral("PLRM.UM_GERSN"));
-        const QString developerId = GetID(QStringLiteral("PLRM.CQJY_KFSSN"));
-        if (enterpriseId.isEmpty() || developerId.isEmpty())
-            return failed();
-        const QString enterpriseKey = QStringLiteral("-") + enterpriseId;
-        developerKey_ = QStringLiteral("-") + developerId;
-        TColnFields& e = form->sqlEnt->ColnFields;
-        TColnFields& d = form->sqlDev->ColnFields;
-        e.GetColnField("id")->SetValue(enterpriseKey);
-        e.GetColnField("class")->SetValue(QStringLiteral("TEnterpriseDAO"));
-        e.GetColnField("updatecount")->SetValue(QStringLiteral("1"));
-        e.GetColnField("valid")->SetValue(QStringLiteral("1"));
-        d.GetColnField("cqjy_kfssn")->SetValue(developerKey_);
-        d.GetColnField("class")->SetValue(QStringLiteral("TCQJY_KFSDAO"));
-        d.GetColnField("updatecount")->SetValue(QStringLiteral("1"));
-        d.GetColnField("ZX_FLAG_KFS")->SetValue(QStringLiteral("-1"));
-        d.GetColnField("id")->SetValue(developerKey_);
-        d.GetColnField("enterprisesn")->SetValue(enterpriseKey);
-    }
-
-    const int handle = remote->BeginTrans();
-    if (handle <= -1)
+    ServerTransaction txn(*UserManagerService);
+    if (txn.Busy())
         return false; // busy: the form stays open without a word, as the registration always did
-    QString reserved;
     try {
         if (!isEdit) {
-            reserved = remote->NextReservedNumber(handle, kRegistrationRule);
-            if (reserved.isEmpty())
-                throw EFail();
-            form->sqlDev->ColnFields.GetColnField("KFSDJH")->SetValue(reserved);
+            // The keys are drawn inside the transaction, so a failed attempt leaves the
+            // sequences as they were.
+            const QString enterpriseKey = QStringLiteral("-") + NeedID(QStringLiteral("PLRM.UM_GERSN"));
+            developerKey_ = QStringLiteral("-") + NeedID(QStringLiteral("PLRM.CQJY_KFSSN"));
+            TColnFields& e = form->sqlEnt->ColnFields;
+            TColnFields& d = form->sqlDev->ColnFields;
+            e.GetColnField("id")->SetValue(enterpriseKey);
+            e.GetColnField("class")->SetValue(QStringLiteral("TEnterpriseDAO"));
+            e.GetColnField("updatecount")->SetValue(QStringLiteral("1"));
+            e.GetColnField("valid")->SetValue(QStringLiteral("1"));
+            d.GetColnField("cqjy_kfssn")->SetValue(developerKey_);
+            d.GetColnField("class")->SetValue(QStringLiteral("TCQJY_KFSDAO"));
+            d.GetColnField("updatecount")->SetValue(QStringLiteral("1"));
+            d.GetColnField("ZX_FLAG_KFS")->SetValue(QStringLiteral("-1"));
+            d.GetColnField("id")->SetValue(developerKey_);
+            d.GetColnField("enterprisesn")->SetValue(enterpriseKey);
+            // A number taken for a registration that is not stored goes back to the rule.
+            d.GetColnField("KFSDJH")->SetValue(txn.NextReservedNumber(kRegistrationRule));
         }
         const QString statements[] = {
             form->sqlEnt->GetSQL(),
@@ -213,18 +199,15 @@ bool TpcDevLogin::CommitCorporation() {
             // An update of a row whose shown values were left as they were has nothing to write.
             if (sql.isEmpty() && isEdit)
                 continue;
-            if (remote->ExecSQL(handle, sql) == QLatin1String("0"))
-                throw EFail();
+            txn.Exec(sql);
         }
-        if (!remote->CommitTrans(handle))
-            throw EFail();
+        txn.Commit();
         return true;
     } catch (const EFail&) {
-        remote->RollbackTrans(handle);
-        // A number taken for a registration that was not stored goes back to the rule.
-        if (!reserved.isEmpty())
-            remote->ReleaseReservedNumber(kRegistrationRule, reserved);
-        return failed();
+        txn.Rollback();
+        userInteraction().MessageBox(QStringLiteral("开发商申请资料提交失败！请稍后再试。"),
+                                     QStringLiteral("开发商资料申请"), UserInteraction::Icon::Warning);
+        return false;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "config/ProgramFolder.h"
 #include "config/TpcConfigXML.h"
 #include "controls/TSkinColorDBGrid.h"
+#include "data/ServerTransaction.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
 #include "dialogs/Form_ChooseCommunity.h"
@@ -393,8 +394,8 @@ QString TpcCommunity::CommitCommunity(TCQJY_COMMUNITY* community, bool) {
     if (!community || !UserManagerService)
         return QString();
     TCQJY_COMMUNITY& c = *community;
-    const int handle = UserManagerService->BeginTrans();
-    if (handle <= -1)
+    ServerTransaction txn(*UserManagerService);
+    if (txn.Busy())
         return QString();
     try {
         QString statement;
@@ -418,13 +419,12 @@ QString TpcCommunity::CommitCommunity(TCQJY_COMMUNITY* community, bool) {
                          SqlText::quote(
                              QString::number(c.GetCQJY_KFS().AsInteger(QStringLiteral("CQJY_KFSSN")))));
         }
-        if (statement.isEmpty() || UserManagerService->ExecSQL(handle, statement) == QLatin1String("0"))
+        if (statement.isEmpty())
             throw EFail();
-        if (!UserManagerService->CommitTrans(handle))
-            throw EFail();
+        txn.Exec(statement);
+        txn.Commit();
         return c.AsString(QStringLiteral("ID"));
     } catch (const EFail&) {
-        UserManagerService->RollbackTrans(handle);
         return QString();
     }
 }

@@ -51,6 +51,9 @@ public:
     // history copies; login "demo" without a password) and its sales agency, and logs the
     // developer in: the context is current while the host lives. Later calls return the same.
     const HostContext& loginDeveloper();
+    // Instead of the demo, this developer (login "demo" when the spec names none) and the demo's
+    // agency are loaded, and the developer logged in.
+    const HostContext& loginDeveloper(const DeveloperSpec& spec);
     // The same demo, logged in as its sales agency (login "demo-agency").
     const HostContext& loginAgency();
     // The keys of the demo loaded by the logins above.
@@ -65,7 +68,7 @@ public:
     void bind(TVqPageControl& controller);
 
 private:
-    void loadDemo();
+    void loadDemo(const DeveloperSpec* developer = nullptr);
     const HostContext& logIn(const QString& login);
 
     QTemporaryDir dir_;

@@ -1,3 +1,4 @@
+#include "CommitFaults.h"
 #include "TestHost.h"
 #include "controls/TVqSkinCombobox.h"
 #include "controls/TbsSkinDateEdit.h"
@@ -262,4 +263,30 @@ TEST(Corporation, ACharacterOutsideTheCodePageIsRefusedWithItsField) {
     EXPECT_EQ(host.user().lastMessage().text, "联系人中的字符“😀”无法保存，请改用其他字符！");
     EXPECT_EQ(host.count("PLRM.UM_ENTERPRISE"), 0);
     EXPECT_EQ(host.count("PLRM.CQJY_KFS"), 0);
+}
+
+TEST(Corporation, AFailureAtEveryStepOfTheRegistrationStoresNothingAndGivesTheNumberBack) {
+    TestHost host;
+    const int statements = failEveryStepOfCommit(
+        host,
+        [&] {
+            TpcDevLogin login;
+            login.BindDataService(&host.service());
+            host.user().expectForm("frmcorporation", [&](QDialog& f) {
+                control<QLineEdit>(f, "KfsNamew")->setText("甲公司");
+                control<QPushButton>(f, "btnOK")->click();
+                return 2;
+            });
+            login.ShowCorporationForm(nullptr);
+        },
+        [](const ScriptedUser& user) {
+            ASSERT_EQ(user.messages().size(), 1u);
+            EXPECT_EQ(user.lastMessage().text, "开发商申请资料提交失败！请稍后再试。");
+            EXPECT_EQ(user.lastMessage().title, "开发商资料申请");
+            EXPECT_EQ(user.lastMessage().kind, "warning");
+        });
+    EXPECT_GE(statements, 3);
+    EXPECT_EQ(host.value("select KFSNAME||'|'||KFSDJH from PLRM.CQJY_KFS"), "甲公司|1001")
+        << "the number given back by every failed attempt is the one stored";
+    EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1);
 }

@@ -1,3 +1,4 @@
+#include "CommitFaults.h"
 #include "TestHost.h"
 #include "config/TpcConfigXML.h"
 #include "controls/TSkinColorDBGrid.h"
@@ -18,38 +19,29 @@
 
 namespace {
 
-constexpr int kDeveloper = 7;
-
-// A developer with `count` communities named 小区001..., and one other developer's community.
-void seed(TestHost& host, int count) {
-    host.exec(
-        QString("insert into PLRM.CQJY_KFS(CQJY_KFSSN, KFSNAME, ZX_FLAG_KFS) values (%1, '七号开发商', 1)")
-            .arg(kDeveloper));
-    host.exec("insert into PLRM.CQJY_KFS(CQJY_KFSSN, KFSNAME, ZX_FLAG_KFS) values (8, '八号开发商', 1)");
+// A logged-in developer, 七号开发商, with `count` communities named 小区001... (and the `extra`
+// ones after them), and another developer's community 别家花园.
+void seed(TestHost& host, int count, const QStringList& extra = {}) {
+    DeveloperSpec spec;
+    spec.enterpriseName = "七号开发商";
+    spec.position = "坐落";
+    spec.buildings = 0;
+    QStringList names;
     for (int i = 1; i <= count; ++i)
-        host.exec(
-            QString("insert into PLRM.CQJY_COMMUNITY(ID, CLASS, UPDATECOUNT, COMMUNITYNAME, PROJECTPOSITION, "
-                    "PROPERTYMANAGEMENT, CQJY_KFSCLASS, CQJY_KFSID, ZX_FLAG_COMMUNITY) values (%1, "
-                    "'TCQJY_COMMUNITYDAO', 1, '小区%2', '坐落%2', '物业%2', 'TCQJY_KFSDAO', %3, 1)")
-                .arg(i)
-                .arg(i, 3, 10, QChar('0'))
-                .arg(kDeveloper));
-    host.exec(
-        "insert into PLRM.CQJY_COMMUNITY(ID, COMMUNITYNAME, PROJECTPOSITION, CQJY_KFSID, ZX_FLAG_COMMUNITY) "
-        "values (900, '别家花园', '别处', 8, 1)");
+        names << QString("小区%1").arg(i, 3, 10, QChar('0'));
+    names += extra;
+    spec.communityName = names.value(0, "小区001");
+    spec.moreCommunities = names.mid(1);
+    host.loginDeveloper(spec);
+    host.addOtherDeveloper("八号开发商", "别家花园", 0);
+}
+
+QString developerSn(TestHost& host) {
+    return QString::number(host.demo().developerSn);
 }
 
 struct Register {
-    explicit Register(TestHost& host) : config(&host.service()) {
-        kfs.Set("CQJY_KFSSN", kDeveloper);
-        kfs.Set("KFSNAME", "七号开发商");
-        controller.BindDataService(&host.service());
-        controller.ConfigXML = &config;
-        controller.KFS = &kfs;
-        controller.AppName = TpcConfigXML::DefaultAppName();
-    }
-    TpcConfigXML config;
-    TCQJY_KFS kfs;
+    explicit Register(TestHost& host) { host.bind(controller); }
     TpcCommunity controller;
 };
 
@@ -85,7 +77,7 @@ TEST(CommunityRegister, PagesThroughTheDevelopersCommunitiesOnly) {
         EXPECT_EQ(search.PageCount, 3);
         EXPECT_EQ(form.ui().lblPage->text(), "合计40条，当前页：1/3");
         EXPECT_EQ(r.controller.ComDataSet->RecordCount(), 17);
-        EXPECT_TRUE(search.CurrentSQL().contains("cqjy_kfsid='7'"));
+        EXPECT_TRUE(search.CurrentSQL().contains("cqjy_kfsid='" + developerSn(host) + "'"));
 
         form.ui().btnPrePage->click(); // on page 1: the same page again
         EXPECT_EQ(search.PageIndex, 1);
@@ -109,8 +101,7 @@ TEST(CommunityRegister, PagesThroughTheDevelopersCommunitiesOnly) {
 
 TEST(CommunityRegister, QuotesInTheKeyReachThePageFunctionDoubled) {
     TestHost host;
-    seed(host, 2);
-    host.exec("insert into PLRM.CQJY_COMMUNITY(ID, COMMUNITYNAME, CQJY_KFSID) values (50, '王''府井', 7)");
+    seed(host, 2, {"王'府井"});
     Register r(host);
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
@@ -128,7 +119,7 @@ TEST(CommunityRegister, QuotesInTheKeyReachThePageFunctionDoubled) {
     ASSERT_TRUE(r.controller.ShowComSearchFormWithKFS());
     const TCQJY_COMMUNITY* c = r.controller.Community();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->AsString("ID"), "50");
+    EXPECT_EQ(c->AsString("ID"), host.demo().moreCommunityIds.last());
     EXPECT_EQ(c->AsString("COMMUNITYNAME"), "王'府井");
     EXPECT_EQ(c->GetCQJY_KFS().AsString("KFSNAME"), "七号开发商");
     EXPECT_EQ(c->RecordState(), TBasicDTO::stNew) << "a choice does not change the record state";
@@ -203,7 +194,7 @@ TEST(CommunityRegister, RegistersANewCommunityWithItsNegativeKey) {
         host.value(QString("select CLASS||'|'||UPDATECOUNT||'|'||PROJECTPOSITION||'|'||CQJY_KFSCLASS||'|'||"
                            "CQJY_KFSID||'|'||ZX_FLAG_COMMUNITY from PLRM.CQJY_COMMUNITY where ID='%1'")
                        .arg(key)),
-        "TCQJY_COMMUNITYDAO|1|新路'1号|TCQJY_KFSDAO|7|1");
+        "TCQJY_COMMUNITYDAO|1|新路'1号|TCQJY_KFSDAO|" + developerSn(host) + "|1");
 }
 
 TEST(CommunityRegister, ARegistrationThatCannotBeStoredRollsBackAndKeepsTheFormOpen) {
@@ -254,7 +245,8 @@ TEST(CommunityRegister, NameChecksOnCreationAndChange) {
         Register r(host);
         if (c.change) {
             TClientDataSet row;
-            ASSERT_TRUE(host.service().GetQueryBySQL(row, "select * from PLRM.CQJY_COMMUNITY where ID=1"));
+            ASSERT_TRUE(host.service().GetQueryBySQL(row, "select * from PLRM.CQJY_COMMUNITY where ID=" +
+                                                              host.demo().communityId));
             r.controller.FillDTOByDS(row, *r.controller.Community());
         }
         if (c.answer >= 0)
@@ -268,7 +260,7 @@ TEST(CommunityRegister, NameChecksOnCreationAndChange) {
             stayedOpen = f.isVisible();
             return 2;
         });
-        const bool stored = r.controller.ShowCommunityForm(c.change ? "1" : "", false);
+        const bool stored = r.controller.ShowCommunityForm(c.change ? host.demo().communityId : "", false);
         const bool expectStored = c.message && !*c.message;
         EXPECT_EQ(stored, expectStored);
         EXPECT_EQ(stayedOpen, !expectStored);
@@ -279,16 +271,17 @@ TEST(CommunityRegister, NameChecksOnCreationAndChange) {
             EXPECT_TRUE(host.user().sawText("已经有相似的小区名被添加,是否继续添加？"));
         }
         if (c.change && expectStored) {
-            EXPECT_EQ(
-                host.value(
-                    "select COMMUNITYNAME||'|'||PROPERTYMANAGEMENT from PLRM.CQJY_COMMUNITY where ID=1"),
-                QString::fromUtf8(c.name) + "|物业001");
+            EXPECT_EQ(host.value(
+                          "select COMMUNITYNAME||'|'||PROPERTYMANAGEMENT from PLRM.CQJY_COMMUNITY where ID=" +
+                          host.demo().communityId),
+                      QString::fromUtf8(c.name) + "|示范物业服务有限公司");
         }
     }
 }
 
 TEST(CommunityRegister, ChangingACommunityThatWasNotChosenIsRefused) {
     TestHost host;
+    seed(host, 1);
     Register r(host);
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         choice(f).ui().btnCancel->click();
@@ -430,4 +423,36 @@ TEST(CommunityRegister, AFailedQueryIsToldAndThePageKeepsItsRows) {
         return 2;
     });
     controller.ShowComSearchForm();
+}
+
+TEST(CommunityRegister, AFailureAtEveryStepOfACreationOrAChangeStoresNothing) {
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(change ? "change" : "creation");
+        TestHost host;
+        host.loginDeveloper();
+        const QString name = change ? "示范新苑" : "新家园";
+        failEveryStepOfCommit(
+            host,
+            [&] {
+                TpcCommunity controller;
+                host.bind(controller);
+                if (change)
+                    controller.Community()->Set("ID", host.demo().communityId);
+                host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
+                    auto& form = static_cast<Tfrmcommunityfound&>(f);
+                    form.ui().COMMUNITYNAMEW->setText(name);
+                    form.ui().btnCommit->click();
+                    return 2;
+                });
+                if (change)
+                    host.user().answer(true); // 示范花园 is similar to 示范新苑
+                controller.ShowCommunityForm(change ? host.demo().communityId : QString(), false);
+            },
+            [&](const ScriptedUser& user) {
+                EXPECT_EQ(user.lastMessage().text, "小区[" + name + "]提交失败！");
+                EXPECT_EQ(user.lastMessage().title, "小区资料提交提示");
+            });
+        EXPECT_EQ(host.count("select * from PLRM.CQJY_COMMUNITY where COMMUNITYNAME = '" + name + "'"), 1);
+        EXPECT_EQ(host.count("PLRM.CQJY_COMMUNITY"), change ? 1 : 2);
+    }
 }
