@@ -1,3 +1,4 @@
+#include "GridFiles.h"
 #include "TestHost.h"
 #include "controls/TInstantExposer.h"
 #include "controls/TSkinColorDBGrid.h"
@@ -28,31 +29,6 @@ struct Room : TBasicDTO {
 
 const QString kFmt = QStringLiteral("sys\\预售许可证分户资料.fmt");
 const QString kCdn = QStringLiteral("sys\\预售许可证分户资料.cdn");
-
-void writeGbk(const QString& path, const QString& text) {
-    QByteArray bytes;
-    ASSERT_TRUE(Gbk::encode(text, bytes));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QString readGbk(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing>");
-    QString text;
-    EXPECT_TRUE(Gbk::decode(f.readAll(), text));
-    return text;
-}
-
-// Captions of the shown columns, in the order shown.
-QStringList shown(const TSkinColorDBGrid& grid) {
-    QStringList captions;
-    for (const TGridColumn& c : grid.ShownColumns())
-        captions << c.Caption;
-    return captions;
-}
 
 // Four units as a wizard shows them: 101 to 104, the third one sold.
 void fillRooms(RecordList<Room>& rooms) {

@@ -138,6 +138,16 @@ int TestHost::count(const QString& tableOrQuery) {
     return value(sql).toInt();
 }
 
+QString TestHost::wholeRow(const QString& oracleSql) {
+    TClientDataSet row;
+    if (!service().GetQueryBySQL(row, oracleSql))
+        ADD_FAILURE() << "query failed: " << service().lastError().toStdString();
+    QStringList values;
+    for (int i = 0; i < row.FieldCount(); ++i)
+        values << row.Fields(i).FieldName() + QLatin1Char('=') + row.Fields(i).AsString();
+    return values.join(QLatin1Char('|'));
+}
+
 // --- a logged-in enterprise
 
 void TestHost::loadDemo(const DeveloperSpec* developer) {

@@ -45,6 +45,8 @@ public:
     QString value(const QString& oracleSql);      // first column of the first row, as text ("" when none)
     QStringList column(const QString& oracleSql); // first column of every row, as text
     int count(const QString& tableOrQuery);       // rows of a table, or of a query's result
+    // Every column of the first row, "NAME=value|...", to compare a row before and after.
+    QString wholeRow(const QString& oracleSql);
 
     // --- a logged-in enterprise
     // Loads the demo developer (示范花园: two buildings of six floors, two units a floor, with their

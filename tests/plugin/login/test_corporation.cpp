@@ -158,19 +158,6 @@ TEST(Corporation, CancelWritesNothing) {
     EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 0);
 }
 
-namespace {
-
-QString wholeRow(TestHost& host, const QString& sql) {
-    TClientDataSet row;
-    EXPECT_TRUE(host.service().GetQueryBySQL(row, sql));
-    QStringList values;
-    for (int i = 0; i < row.FieldCount(); ++i)
-        values << row.Fields(i).FieldName() + "=" + row.Fields(i).AsString();
-    return values.join('|');
-}
-
-} // namespace
-
 TEST(Corporation, ConfirmingTheApplicationUnchangedChangesNoStoredColumn) {
     // The columns one control feeds in the developer row and in the enterprise row, and a date with
     // a time of day in each (the date edits show the day only).
@@ -207,8 +194,8 @@ TEST(Corporation, ConfirmingTheApplicationUnchangedChangesNoStoredColumn) {
                       .arg(c.enterprise, context.EnterpriseId()));
         const QString kfsRow = "select * from PLRM.CQJY_KFS where CQJY_KFSSN = " + developer;
         const QString entRow = "select * from PLRM.UM_ENTERPRISE where ID = " + context.EnterpriseId();
-        const QString kfsBefore = wholeRow(host, kfsRow);
-        const QString entBefore = wholeRow(host, entRow);
+        const QString kfsBefore = host.wholeRow(kfsRow);
+        const QString entBefore = host.wholeRow(entRow);
 
         TpcDevLogin login;
         host.bind(login);
@@ -220,8 +207,8 @@ TEST(Corporation, ConfirmingTheApplicationUnchangedChangesNoStoredColumn) {
             return 2;
         });
         EXPECT_TRUE(login.ShowDevInfoForm());
-        EXPECT_EQ(wholeRow(host, kfsRow), kfsBefore);
-        EXPECT_EQ(wholeRow(host, entRow), entBefore);
+        EXPECT_EQ(host.wholeRow(kfsRow), kfsBefore);
+        EXPECT_EQ(host.wholeRow(entRow), entBefore);
         EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1) << "the change is requested";
     }
 }

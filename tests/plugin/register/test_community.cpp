@@ -295,14 +295,8 @@ TEST(CommunityRegister, ChangingACommunityThatWasNotChosenIsRefused) {
 
 namespace {
 
-// Every column of one row, as text, to compare a row before and after.
 QString wholeRow(TestHost& host, const QString& table, const QString& where) {
-    TClientDataSet row;
-    EXPECT_TRUE(host.service().GetQueryBySQL(row, QString("select * from %1 where %2").arg(table, where)));
-    QStringList values;
-    for (int i = 0; i < row.FieldCount(); ++i)
-        values << row.Fields(i).FieldName() + "=" + row.Fields(i).AsString();
-    return values.join('|');
+    return host.wholeRow(QString("select * from %1 where %2").arg(table, where));
 }
 
 QStringList comboItems(Tfrmchoosecommunity& form) {
