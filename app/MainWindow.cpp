@@ -2,7 +2,9 @@
 
 #include "ui_MainWindow.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui_(new Ui::MainWindow), enterprise_(new QLabel(this)) {
@@ -16,22 +18,51 @@ MainWindow::~MainWindow() {
     delete ui_;
 }
 
-QMenu* MainWindow::menu(Area area) const {
+QMenu* MainWindow::menu(MenuArea area) const {
     switch (area) {
-    case Area::Register:
+    case MenuArea::Register:
         return ui_->mnuRegister;
-    case Area::Surveying:
+    case MenuArea::Surveying:
         return ui_->mnuSurveying;
-    case Area::Applications:
+    case MenuArea::Applications:
         return ui_->mnuApplications;
-    case Area::Materials:
+    case MenuArea::Materials:
         return ui_->mnuMaterials;
-    case Area::Contracts:
+    case MenuArea::Contracts:
         return ui_->mnuContracts;
-    case Area::Transfer:
+    case MenuArea::Transfer:
         return ui_->mnuTransfer;
     }
     return nullptr;
+}
+
+void MainWindow::buildMenus(const QList<PluginEntry>& entries, const HostContext& context) {
+    for (MenuArea area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications,
+                          MenuArea::Materials, MenuArea::Contracts, MenuArea::Transfer})
+        menu(area)->clear();
+    for (const PluginEntry& entry : entries) {
+        QMenu* m = menu(entry.Menu);
+        const bool available = entry.AvailableTo(context);
+        if (entry.SeparatorBefore && available && !m->isEmpty())
+            m->addSeparator();
+        QAction* action = m->addAction(entry.Caption);
+        action->setObjectName(entry.ObjectName);
+        action->setEnabled(available);
+        action->setVisible(available);
+        const std::function<void(const HostContext&)> run = entry.Run;
+        connect(action, &QAction::triggered, this, [run, &context] {
+            if (run)
+                run(context);
+        });
+    }
+    // An area without an entry for these users cannot be opened.
+    for (MenuArea area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications,
+                          MenuArea::Materials, MenuArea::Contracts, MenuArea::Transfer}) {
+        bool any = false;
+        for (const QAction* a : menu(area)->actions())
+            any = any || (a->isVisible() && !a->isSeparator());
+        menu(area)->menuAction()->setEnabled(any);
+    }
 }
 
 void MainWindow::setEnterpriseName(const QString& name) {

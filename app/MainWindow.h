@@ -1,9 +1,12 @@
 #pragma once
 
+#include "forms/PluginEntry.h"
+
 #include <QMainWindow>
 
 class QLabel;
 class QMenu;
+struct HostContext;
 
 namespace Ui {
 class MainWindow;
@@ -13,12 +16,14 @@ class MainWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    enum class Area { Register, Surveying, Applications, Materials, Contracts, Transfer };
-
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    QMenu* menu(Area area) const;
+    QMenu* menu(MenuArea area) const;
+    // The area menus from the plug-in's entries: every entry gets its action (object name and
+    // caption of the entry); the context's users see and run theirs, the others' stay hidden and
+    // disabled. `context` must outlive the window.
+    void buildMenus(const QList<PluginEntry>& entries, const HostContext& context);
     void setEnterpriseName(const QString& name);
     QString enterpriseName() const;
 

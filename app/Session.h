@@ -8,10 +8,11 @@
 
 class MainWindow;
 class TdmBasicService;
+class TpcConfigXML;
 class TpcDevLogin;
 
 // One run of the client: the program folder's database, the enterprise login, and the shell whose
-// menus open the windows that act for the logged-in enterprise.
+// menus (built from the plug-in's entries) open the windows that act for the logged-in enterprise.
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,8 @@ public:
     void useService(TdmBasicService* service);
 
     // Shows the login form until a login is accepted (true) or the user cancels (false). A login
-    // that the enterprise checks refuse shows the login form again.
+    // that the enterprise checks refuse shows the login form again. An accepted login makes the
+    // session's context current.
     bool login();
 
     // The shell, created on first use, with the enterprise's name and the area menus.
@@ -32,12 +34,8 @@ public:
 
     TdmBasicService* service() const { return service_; }
     TpcDevLogin& loginController() const { return *login_; }
-
-    // Menu entries.
-    void openEnterpriseApplication();
-    // The community register of the logged-in developer; with `change`, the chosen community is
-    // then opened for change.
-    void openCommunityRegister(bool change);
+    // What every entry runs with: the logged-in user and enterprise.
+    const HostContext& context() const { return context_; }
 
 private:
     void buildMenus();
@@ -45,6 +43,7 @@ private:
     std::unique_ptr<TdmBasicService> ownedService_;
     TdmBasicService* service_ = nullptr;
     std::unique_ptr<TpcDevLogin> login_;
+    std::unique_ptr<TpcConfigXML> config_;
     std::unique_ptr<MainWindow> shell_;
-    HostContext context_; // the logged-in user's, current while the session runs
+    HostContext context_;
 };

@@ -1,5 +1,7 @@
 #include "TInstantExposer.h"
 
+#include "TSkinColorDBGrid.h"
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
@@ -10,6 +12,8 @@ void TInstantExposer::SetProperties(const QStringList& properties, const QString
     properties_ = properties;
     captions_ = captions;
     endResetModel();
+    // The reset took the view's cursor; the current record stays.
+    moveView();
 }
 
 void TInstantExposer::SetRecords(const QList<TBasicDTO*>& records) {
@@ -29,15 +33,23 @@ void TInstantExposer::rebuild() {
 }
 
 void TInstantExposer::Attach(QAbstractItemView* view) {
+    disconnect(viewCursor_);
     view_ = view;
-    view->setModel(this);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
-                if (now.isValid() && now.row() != current_)
-                    setCurrent(now.row(), false);
-            });
+    if (!view)
+        return;
+    if (auto* grid = qobject_cast<TSkinColorDBGrid*>(view)) {
+        grid->SetSourceModel(this);
+    } else {
+        view->setModel(this);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    // A colour grid's model passes the rows through unchanged, so a row of the view is a row here.
+    viewCursor_ = connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                          [this](const QModelIndex& now) {
+                              if (now.isValid() && now.row() != current_ && showsThis())
+                                  setCurrent(now.row(), false);
+                          });
     setCurrent(current_, true);
 }
 
@@ -70,16 +82,31 @@ void TInstantExposer::Refresh() {
 void TInstantExposer::setCurrent(int row, bool moveView) {
     const bool changed = row != current_;
     current_ = row;
-    if (moveView && view_ && view_->selectionModel()) {
-        const QModelIndex index = this->index(row, 0);
-        if (index.isValid())
-            view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                QItemSelectionModel::Rows);
-        else
-            view_->selectionModel()->clear();
-    }
+    if (moveView)
+        this->moveView();
     if (changed || moveView)
         emit AfterScroll();
+}
+
+bool TInstantExposer::showsThis() const {
+    if (auto* grid = qobject_cast<TSkinColorDBGrid*>(view_.data()))
+        return grid->SourceModel() == this;
+    return view_ && view_->model() == this;
+}
+
+void TInstantExposer::moveView() {
+    if (!showsThis() || !view_->selectionModel())
+        return;
+    if (current_ < 0 || current_ >= shown_.size()) {
+        view_->selectionModel()->clear();
+        return;
+    }
+    if (auto* grid = qobject_cast<TSkinColorDBGrid*>(view_.data())) {
+        grid->SetCurrentRow(current_);
+        return;
+    }
+    view_->selectionModel()->setCurrentIndex(index(current_, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int TInstantExposer::rowCount(const QModelIndex& parent) const {
@@ -99,6 +126,8 @@ QVariant TInstantExposer::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TInstantExposer::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == TSkinColorDBGrid::FieldNameRole)
+        return properties_.value(section);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)

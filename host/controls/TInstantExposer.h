@@ -31,7 +31,8 @@ public:
     void Clear() { SetRecords({}); }
     void SetLiveOnly(bool liveOnly) { liveOnly_ = liveOnly; }
 
-    // The grid that shows the exposer; its cursor is the current record.
+    // The grid that shows the exposer; its cursor is the current record. A colour grid keeps its
+    // own model and layout and shows the exposer through it, the properties naming its fields.
     void Attach(QAbstractItemView* view);
 
     TBasicDTO* CurrentObject() const;
@@ -55,6 +56,9 @@ signals:
 private:
     void rebuild();
     void setCurrent(int row, bool moveView);
+    void moveView();
+    // False once the view shows other data.
+    bool showsThis() const;
 
     QStringList properties_;
     QStringList captions_;
@@ -63,4 +67,5 @@ private:
     bool liveOnly_ = true;
     int current_ = -1;
     QPointer<QAbstractItemView> view_;
+    QMetaObject::Connection viewCursor_;
 };

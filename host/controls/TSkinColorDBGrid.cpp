@@ -116,6 +116,10 @@ public:
             for (int c = 0; c < n; ++c) {
                 QString name = explicitNames_.value(c);
                 if (name.isEmpty() && sourceModel())
+                    name = sourceModel()
+                               ->headerData(c, Qt::Horizontal, TSkinColorDBGrid::FieldNameRole)
+                               .toString();
+                if (name.isEmpty() && sourceModel())
                     name = sourceModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
                 names_.append(name);
             }
@@ -301,7 +305,15 @@ void TSkinColorDBGrid::SetDefaultRowHeight(int pixels) {
 }
 
 void TSkinColorDBGrid::syncFromDataSet(int visibleRow) {
-    if (syncing_ || visibleRow < 0 || visibleRow >= proxy_->rowCount())
+    if (syncing_)
+        return;
+    syncing_ = true;
+    SetCurrentRow(visibleRow);
+    syncing_ = false;
+}
+
+void TSkinColorDBGrid::SetCurrentRow(int row) {
+    if (row < 0 || row >= proxy_->rowCount())
         return;
     int column = currentIndex().isValid() ? currentIndex().column() : -1;
     if (column < 0 || isColumnHidden(column)) {
@@ -315,9 +327,7 @@ void TSkinColorDBGrid::syncFromDataSet(int visibleRow) {
             }
         }
     }
-    syncing_ = true;
-    setCurrentIndex(proxy_->index(visibleRow, column));
-    syncing_ = false;
+    setCurrentIndex(proxy_->index(row, column));
 }
 
 void TSkinColorDBGrid::applyColumns() {

@@ -68,11 +68,18 @@ public:
     // The data shown. A dataset's cursor follows the grid's current row and the other way round.
     void SetDataSet(TClientDataSet* dataSet);
     TClientDataSet* DataSet() const { return dataSet_; }
-    // Any table model; `fieldNames` name its columns (default: the horizontal header texts).
+    // Any table model; `fieldNames` name its columns (default: the model's horizontal header in
+    // FieldNameRole, else its header texts).
     void SetSourceModel(QAbstractItemModel* model, const QStringList& fieldNames = QStringList());
+    // The header role in which a source model may name its columns apart from their captions.
+    static constexpr int FieldNameRole = Qt::UserRole + 0x46;
     QAbstractItemModel* SourceModel() const;
     // The field names of the data's columns, in the data's order.
     QStringList FieldNames() const;
+
+    // Makes `row` of the data the current row, keeping the current column when it is shown (else
+    // the first shown column); the view's own signals follow as for a user's move.
+    void SetCurrentRow(int row);
 
     int DefaultRowHeight() const { return rowHeight_; }
     void SetDefaultRowHeight(int pixels);

@@ -71,20 +71,34 @@ TfrmGridColumns::TfrmGridColumns(TSkinColorDBGrid* grid, QWidget* parent)
         }
         return false;
     };
+    // A field without a caption of the layout offers the data's own header (a record list's
+    // caption), else its name.
+    const QStringList fields = grid->FieldNames();
+    auto ownCaption = [&](const QString& field) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).compare(field, Qt::CaseInsensitive) == 0) {
+                const QString caption = grid->model()
+                                            ->headerData(static_cast<int>(i), Qt::Horizontal, Qt::DisplayRole)
+                                            .toString();
+                return caption.isEmpty() ? field : caption;
+            }
+        }
+        return field;
+    };
     const QVector<TGridColumn> layout = grid->Columns();
     if (!layout.isEmpty()) {
         for (const TGridColumn& c : layout) {
             if (!listed(c.FieldName))
-                rows.append({true, c.FieldName, c.Caption.isEmpty() ? c.FieldName : c.Caption,
+                rows.append({true, c.FieldName, c.Caption.isEmpty() ? ownCaption(c.FieldName) : c.Caption,
                              shownWidth(c.FieldName, c.Width)});
         }
     } else {
         for (const TGridColumn& c : shown)
             rows.append({true, c.FieldName, c.Caption, c.Width});
     }
-    for (const QString& field : grid->FieldNames()) {
+    for (const QString& field : fields) {
         if (!field.isEmpty() && !listed(field))
-            rows.append({false, field, field, 0});
+            rows.append({false, field, ownCaption(field), 0});
     }
 
     table_->setRowCount(static_cast<int>(rows.size()));

@@ -27,12 +27,20 @@ struct QueryResult {
     void clear() { *this = QueryResult(); }
 };
 
-// Faults that tests inject to drive every failure path.
+// Faults that tests inject to drive every failure path. A write that runs in a transaction of its
+// own (no transaction open) is spared the statement and commit faults.
 struct FaultPlan {
     // Fail the Nth statement (1-based) of every write transaction, without running it; 0 = off.
     int failStatement = 0;
+    // Fail the commit of every write transaction: nothing is stored, the transaction is rolled
+    // back and commit() returns false with the reason.
+    bool failCommit = false;
     // Report the engine busy when a write transaction is begun.
     bool busy = false;
+
+    // How often the plan struck, so that a test can tell a fault that fired from one never reached.
+    int failedStatements = 0;
+    int failedCommits = 0;
 };
 
 // Where a table or column lives in the installed schema.

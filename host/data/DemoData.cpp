@@ -62,6 +62,14 @@ QString link(const QString& table, qint64 parent, const QString& parentClass, qi
         .arg(table, num(child), literal(parentClass), num(parent), literal(childClass));
 }
 
+QString communityInsert(qint64 id, const QString& position, const QString& name, qint64 developer) {
+    return QStringLiteral(
+               "insert into PLRM.CQJY_COMMUNITY (ID, CLASS, UPDATECOUNT, PROJECTPOSITION, COMMUNITYNAME, "
+               "PROPERTYMANAGEMENT, CQJY_KFSCLASS, CQJY_KFSID, ZX_FLAG_COMMUNITY) values (%1, "
+               "'TCQJY_COMMUNITYDAO', 1, %2, %3, '示范物业服务有限公司', 'TCQJY_KFSDAO', %4, 1)")
+        .arg(num(id), literal(position), literal(name), num(developer));
+}
+
 // The statements of one load: the main batch, the history copies and the number reserved for it.
 struct Load {
     StringArray batch;
@@ -115,12 +123,15 @@ bool composeDeveloper(TdmBasicService& service, const DeveloperSpec& spec, Load&
          {"开发商资料管理", "项目登记", "预售许可申请", "初始登记申请", "合同备案", "转移登记申请"})
         load.batch.Add(QStringLiteral("insert into PLRM.UM_RIGHT (ENTERPRISEID, RIGHTNAME) values (%1, %2)")
                            .arg(num(enterprise), literal(QString::fromUtf8(right))));
-    load.batch.Add(
-        QStringLiteral(
-            "insert into PLRM.CQJY_COMMUNITY (ID, CLASS, UPDATECOUNT, PROJECTPOSITION, COMMUNITYNAME, "
-            "PROPERTYMANAGEMENT, CQJY_KFSCLASS, CQJY_KFSID, ZX_FLAG_COMMUNITY) values (%1, "
-            "'TCQJY_COMMUNITYDAO', 1, %2, %3, '示范物业服务有限公司', 'TCQJY_KFSDAO', %4, 1)")
-            .arg(num(community), literal(spec.position), literal(spec.communityName), num(k.developerSn)));
+    load.batch.Add(communityInsert(community, spec.position, spec.communityName, k.developerSn));
+    for (qsizetype i = 0; i < spec.moreCommunities.size(); ++i) {
+        const qint64 more = nextValue(service, QStringLiteral("PLRM.CQJY_COMMUNITYSN"), why);
+        if (!more)
+            return release(service, load);
+        k.moreCommunityIds.append(num(more));
+        load.batch.Add(communityInsert(more, spec.position + QString::number(i + 2) + QStringLiteral("号"),
+                                       spec.moreCommunities.at(i), k.developerSn));
+    }
     const QString location = spec.position + spec.communityName;
     for (int b = 0; b < spec.buildings; ++b) {
         const qint64 building = nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why);

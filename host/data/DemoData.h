@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class TdmBasicService;
@@ -12,6 +13,7 @@ struct DemoKeys {
     qint64 developerSn = 0; // CQJY_KFS.CQJY_KFSSN
     QString communityId;
     QString communityName;
+    QStringList moreCommunityIds; // those of DeveloperSpec::moreCommunities, in their order
     QVector<qint64> buildingSn;
     int unitsPerBuilding = 0;
     QString agencyEnterpriseId;
@@ -30,8 +32,9 @@ struct DeveloperSpec {
     int buildings = 2;
     int floors = 6;
     int unitsPerFloor = 2;
-    QString login;    // with a login name, a user of the enterprise is made too
-    QString password; // its password; empty: the user cannot log in (fixtures)
+    QStringList moreCommunities; // further communities of the developer, without buildings
+    QString login;               // with a login name, a user of the enterprise is made too
+    QString password;            // its password; empty: the user cannot log in (fixtures)
 };
 
 namespace DemoData {

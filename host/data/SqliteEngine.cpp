@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -452,10 +453,12 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
 
     if (inTransaction_) {
         ++statementNo_;
-        if (faults_.failStatement > 0 && statementNo_ == faults_.failStatement)
+        if (faults_.failStatement > 0 && statementNo_ == faults_.failStatement) {
+            ++faults_.failedStatements;
             return fail(QStringLiteral("injected fault: statement %1 of the transaction failed in: %2")
                             .arg(statementNo_)
                             .arg(shortened(oracleSql)));
+        }
     }
 
     const auto explain = [&]() {
@@ -486,20 +489,21 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
     if (!beginTransaction())
         return explain();
     statementNo_ = 0;
-    const int savedFault = faults_.failStatement;
+    const FaultPlan saved = faults_;
     faults_.failStatement = 0;
+    faults_.failCommit = false;
     const bool ok = runTranslated(t, result, maxRows);
-    faults_.failStatement = savedFault;
     if (!ok) {
         const QString why = lastError();
         const bool busy = lastErrorIsBusy();
         rollback();
+        faults_ = saved;
         fail(why, busy);
         return explain();
     }
-    if (!commit())
-        return explain();
-    return true;
+    const bool committed = commit();
+    faults_ = saved;
+    return committed || explain();
 }
 
 bool SqliteEngine::beginTransaction() {
@@ -526,6 +530,11 @@ bool SqliteEngine::commit() {
     clearError();
     if (!inTransaction_)
         return fail(QStringLiteral("no transaction is open"));
+    if (faults_.failCommit) {
+        ++faults_.failedCommits;
+        rollback();
+        return fail(QStringLiteral("injected fault: the commit failed (the transaction was rolled back)"));
+    }
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = sqliteError();
@@ -569,8 +578,13 @@ qint64 SqliteEngine::writeBlob(const SchemaObject& table, const QString& column,
         fail(why);
         return -1;
     }
-    if (own && !commit())
-        return -1;
+    if (own) {
+        const bool failCommit = std::exchange(faults_.failCommit, false);
+        const bool committed = commit();
+        faults_.failCommit = failCommit;
+        if (!committed)
+            return -1;
+    }
     return changed;
 }
 

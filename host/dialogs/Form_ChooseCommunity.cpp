@@ -20,38 +20,11 @@ Tfrmchoosecommunity::Tfrmchoosecommunity(QWidget* parent)
     ui_->edtKey->installEventFilter(this);
 }
 
-Tfrmchoosecommunity::~Tfrmchoosecommunity() = default;
+const Ui::Tfrmchoosecommunity& Tfrmchoosecommunity::ui() const {
+    return *ui_;
+}
 
-QComboBox* Tfrmchoosecommunity::QueryCombo() const {
-    return ui_->cbSearchObj;
-}
-QLineEdit* Tfrmchoosecommunity::KeyEdit() const {
-    return ui_->edtKey;
-}
-QPushButton* Tfrmchoosecommunity::SearchButton() const {
-    return ui_->btnSearch;
-}
-TSkinColorDBGrid* Tfrmchoosecommunity::Grid() const {
-    return ui_->grdCommunity;
-}
-QLabel* Tfrmchoosecommunity::PageLabel() const {
-    return ui_->lblPage;
-}
-QPushButton* Tfrmchoosecommunity::PrePageButton() const {
-    return ui_->btnPrePage;
-}
-QPushButton* Tfrmchoosecommunity::NextPageButton() const {
-    return ui_->btnNextPage;
-}
-QPushButton* Tfrmchoosecommunity::RegisterButton() const {
-    return ui_->btnRegister;
-}
-QPushButton* Tfrmchoosecommunity::ConfirmButton() const {
-    return ui_->btnConfirm;
-}
-QPushButton* Tfrmchoosecommunity::CancelButton() const {
-    return ui_->btnCancel;
-}
+Tfrmchoosecommunity::~Tfrmchoosecommunity() = default;
 
 bool Tfrmchoosecommunity::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->edtKey && event->type() == QEvent::KeyPress) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/TfrmBasic.h"
+#include "ui_Form_ChooseCommunity.h"
 
 #include <memory>
 
@@ -10,10 +11,6 @@ class QLineEdit;
 class QPushButton;
 class TSearch;
 class TSkinColorDBGrid;
-
-namespace Ui {
-class Tfrmchoosecommunity;
-}
 
 // The host's community choice form: the query combo and key edit of its search component, the
 // result grid, the page label and buttons, and the register, confirm and cancel buttons. The
@@ -25,17 +22,10 @@ public:
     explicit Tfrmchoosecommunity(QWidget* parent = nullptr);
     ~Tfrmchoosecommunity() override;
 
+    // The controls, by the names of the form's layout.
+    const Ui::Tfrmchoosecommunity& ui() const;
+
     TSearch* Search() const { return search_; }
-    QComboBox* QueryCombo() const;
-    QLineEdit* KeyEdit() const;
-    QPushButton* SearchButton() const;
-    TSkinColorDBGrid* Grid() const;
-    QLabel* PageLabel() const;
-    QPushButton* PrePageButton() const;
-    QPushButton* NextPageButton() const;
-    QPushButton* RegisterButton() const;
-    QPushButton* ConfirmButton() const;
-    QPushButton* CancelButton() const;
 
 signals:
     // A key was pressed in the key edit (its character code; 13 for Enter).

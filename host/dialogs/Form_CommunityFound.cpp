@@ -8,20 +8,8 @@ Tfrmcommunityfound::Tfrmcommunityfound(QWidget* parent) : TfrmBasic(parent), ui_
     ui_->setupUi(this);
 }
 
-Tfrmcommunityfound::~Tfrmcommunityfound() = default;
+const Ui::Tfrmcommunityfound& Tfrmcommunityfound::ui() const {
+    return *ui_;
+}
 
-QLineEdit* Tfrmcommunityfound::NameEdit() const {
-    return ui_->COMMUNITYNAMEW;
-}
-QLineEdit* Tfrmcommunityfound::DeveloperNameEdit() const {
-    return ui_->edtKFSName;
-}
-QCheckBox* Tfrmcommunityfound::DetailCheck() const {
-    return ui_->chkDetail;
-}
-QPushButton* Tfrmcommunityfound::CommitButton() const {
-    return ui_->btnCommit;
-}
-QPushButton* Tfrmcommunityfound::CloseButton() const {
-    return ui_->btnClose;
-}
+Tfrmcommunityfound::~Tfrmcommunityfound() = default;

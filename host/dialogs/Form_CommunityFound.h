@@ -1,16 +1,13 @@
 #pragma once
 
 #include "forms/TfrmBasic.h"
+#include "ui_Form_CommunityFound.h"
 
 #include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-
-namespace Ui {
-class Tfrmcommunityfound;
-}
 
 // The host's community form: one edit per community property (suffix "W"), the developer's name
 // (read only), the detail check box and the commit and close buttons. The community controller
@@ -21,11 +18,8 @@ public:
     explicit Tfrmcommunityfound(QWidget* parent = nullptr);
     ~Tfrmcommunityfound() override;
 
-    QLineEdit* NameEdit() const;
-    QLineEdit* DeveloperNameEdit() const;
-    QCheckBox* DetailCheck() const;
-    QPushButton* CommitButton() const;
-    QPushButton* CloseButton() const;
+    // The controls, by the names of the form's layout.
+    const Ui::Tfrmcommunityfound& ui() const;
 
 private:
     std::unique_ptr<Ui::Tfrmcommunityfound> ui_;

@@ -34,16 +34,40 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// The form factory: creates a form into its form variable. The caller frees it with FreeForm after
-// its modal run.
-template <class T> T* CreateForm(T*& variable, QWidget* parent = nullptr) {
-    variable = new T(parent);
-    return variable;
-}
+// The form factory: creates a form into its form variable and hands back the scope that owns it.
+// When the scope ends (or Free is called) the form is freed and the variable gets back the value
+// it had before, so a nested form of the same class and an early return never leave it dangling.
+template <class T> class FormScope {
+public:
+    FormScope(T*& variable, QWidget* parent)
+        : variable_(&variable), previous_(variable), form_(new T(parent)) {
+        variable = form_;
+    }
+    ~FormScope() { Free(); }
+    FormScope(const FormScope&) = delete;
+    FormScope& operator=(const FormScope&) = delete;
 
-template <class T> void FreeForm(T*& variable) {
-    delete variable;
-    variable = nullptr;
+    T* get() const { return form_; }
+    T* operator->() const { return form_; }
+    T& operator*() const { return *form_; }
+
+    void Free() {
+        if (!variable_)
+            return;
+        *variable_ = previous_;
+        variable_ = nullptr;
+        delete form_;
+        form_ = nullptr;
+    }
+
+private:
+    T** variable_;
+    T* previous_;
+    T* form_;
+};
+
+template <class T> [[nodiscard]] FormScope<T> CreateForm(T*& variable, QWidget* parent = nullptr) {
+    return FormScope<T>(variable, parent);
 }
 
 // The host's dialog call: showDlg(title, text, "", kind, skin, True). Kind "提示" informs (returns

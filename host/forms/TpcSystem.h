@@ -16,6 +16,13 @@ public:
     const QString& LogModuleName() const { return logModule_; }
     const QString& LogObjectKey() const { return logKey_; }
 
+    // The audit row of a committed action, for its batch or transaction: an INSERT into
+    // PLRM.UM_Log of `sentence` with the log type ("开发商远程日志", "测绘成果日志"), the key and
+    // type ("PRESELL", "CONTRACT", ...) of the object, and SysUser() as the acting user and
+    // enterprise; the row's Id is drawn from PLRM.UM_LOGSN by the statement itself.
+    QString GetLogSQL(const QString& sentence, const QString& logType, const QString& entitySN,
+                      const QString& entityType) const;
+
 private:
     QString logModule_;
     QString logKey_;

@@ -9,24 +9,12 @@ TfrmLogin::TfrmLogin(QWidget* parent) : TfrmBasic(parent), ui_(new Ui::TfrmLogin
     connect(ui_->btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
-TfrmLogin::~TfrmLogin() {
-    delete ui_;
+const Ui::TfrmLogin& TfrmLogin::ui() const {
+    return *ui_;
 }
 
-QLineEdit* TfrmLogin::UserNameEdit() const {
-    return ui_->edtUserName;
-}
-QLineEdit* TfrmLogin::PasswordEdit() const {
-    return ui_->edtPassword;
-}
-QPushButton* TfrmLogin::OkButton() const {
-    return ui_->btnOK;
-}
-QPushButton* TfrmLogin::CancelButton() const {
-    return ui_->btnCancel;
-}
-QPushButton* TfrmLogin::RegisterButton() const {
-    return ui_->btnRegister;
+TfrmLogin::~TfrmLogin() {
+    delete ui_;
 }
 
 void TfrmLogin::FormShow() {

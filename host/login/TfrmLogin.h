@@ -1,13 +1,10 @@
 #pragma once
 
 #include "forms/TfrmBasic.h"
+#include "ui_TfrmLogin.h"
 
 class QLineEdit;
 class QPushButton;
-
-namespace Ui {
-class TfrmLogin;
-}
 
 // The host's login form: user name, password, login and cancel, and the enterprise-registration
 // entry that stays hidden unless a login controller switches it on. The login controller wires
@@ -18,12 +15,8 @@ public:
     explicit TfrmLogin(QWidget* parent = nullptr);
     ~TfrmLogin() override;
 
-    QLineEdit* UserNameEdit() const;
-    QLineEdit* PasswordEdit() const;
-    QPushButton* OkButton() const;
-    QPushButton* CancelButton() const;
-    // The enterprise-registration entry (hidden at first).
-    QPushButton* RegisterButton() const;
+    // The controls, by the names of the form's layout.
+    const Ui::TfrmLogin& ui() const;
 
 signals:
     // The form is being shown (the controller's show handler runs here).

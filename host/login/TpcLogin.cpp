@@ -28,8 +28,8 @@ void TpcLogin::DoLogin(QObject*) {
     TfrmLogin* form = LoginForm();
     if (!form || !DataService)
         return;
-    const QString login = form->UserNameEdit()->text().trimmed();
-    const QString password = form->PasswordEdit()->text();
+    const QString login = form->ui().edtUserName->text().trimmed();
+    const QString password = form->ui().edtPassword->text();
     UserAccounts accounts(*DataService);
     const std::optional<AccountInfo> account =
         login.isEmpty() || password.isEmpty() ? std::nullopt : accounts.authenticate(login, password);
@@ -37,8 +37,8 @@ void TpcLogin::DoLogin(QObject*) {
         // One message for an unknown user and a wrong password: the form does not tell which.
         userInteraction().MessageBox(QStringLiteral("用户名或密码错误，请重新输入。"), QStringLiteral("登录"),
                                      UserInteraction::Icon::Information);
-        form->PasswordEdit()->clear();
-        form->PasswordEdit()->setFocus();
+        form->ui().edtPassword->clear();
+        form->ui().edtPassword->setFocus();
         return;
     }
     FillUser(*SysUser(), *account);
@@ -64,12 +64,11 @@ void TpcLogin::FillUser(TSysUser& user, const AccountInfo& account) {
 int TpcLogin::ShowLoginForm() {
     if (!CheckCA(this))
         return TfrmBasic::mrCancel;
-    CreateForm(frmLogin);
+    const auto scope = CreateForm(frmLogin);
     frmLogin->SkinData = SkinData;
     TfrmLogin* form = frmLogin;
     connect(form, &TfrmLogin::shown, this, [this, form] { LoginFormOnShow(form); });
-    connect(form->OkButton(), &QPushButton::clicked, this, [this, form] { DoLogin(form->OkButton()); });
+    connect(form->ui().btnOK, &QPushButton::clicked, this, [this, form] { DoLogin(form->ui().btnOK); });
     const int result = form->ShowModal();
-    FreeForm(frmLogin);
     return result;
 }

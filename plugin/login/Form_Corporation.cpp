@@ -1,40 +1,12 @@
 #include "Form_Corporation.h"
 
 #include "controls/TSQLControl.h"
-#include "data/TClientDataSet.h"
-#include "data/TdmBasicService.h"
-#include "forms/Failure.h"
-#include "forms/TpcSystem.h"
-#include "forms/UserInteraction.h"
-#include "ui_Form_Corporation.h"
-#include "util/SqlText.h"
-
-#include <QDate>
 
 Tfrmcorporation* frmcorporation = nullptr;
 
 namespace {
 
-const QString kRegistrationRule = QStringLiteral("系统保留开发商登记号");
 const QString kOptions = QStringLiteral(".\\sys\\Options.ini");
-
-// Columns whose stored value identifies the application; an update never rewrites them.
-const QStringList kDeveloperKeys{"CQJY_KFSSN",   "ID",     "CLASS",      "UPDATECOUNT",
-                                 "ENTERPRISESN", "KFSDJH", "ZX_FLAG_KFS"};
-const QStringList kEnterpriseKeys{"ID", "CLASS", "UPDATECOUNT", "VALID"};
-
-// Text lengths as the schema declares them, so that too long a text is refused with the label.
-void applyLengths(TSQLControl& sql, TdmBasicService* service) {
-    if (!service)
-        return;
-    const SchemaCatalog& catalog = service->Catalog();
-    for (int i = 0; i < sql.ColnFields.Count(); ++i) {
-        TColnField& f = sql.ColnFields.Items(i);
-        if (const SchemaColumn* c = catalog.column(sql.TableName, f.Name);
-            c && c->type == QLatin1String("VARCHAR2"))
-            f.SetMaxLength(c->length);
-    }
-}
 
 } // namespace
 
@@ -125,121 +97,6 @@ Tfrmcorporation::Tfrmcorporation(QWidget* parent)
     e.AddColumn("QYXZ", dtString, ui_->QYXZW, 0, false, "单位性质");
     e.AddColumn("OTHERINFO", dtString, ui_->BZ_KFSw, 0, false, "备注");
     e.AddColumn("VALID", dtString);
-
-    connect(ui_->btnOK, &QPushButton::clicked, this, &Tfrmcorporation::btnOKClick);
-    connect(ui_->btnCancel, &QPushButton::clicked, this, &Tfrmcorporation::btnCancelClick);
 }
 
 Tfrmcorporation::~Tfrmcorporation() = default;
-
-void Tfrmcorporation::FormShow() {
-    TfrmBasic::FormShow();
-    applyLengths(*sqlDev, DataService);
-    applyLengths(*sqlEnt, DataService);
-    if (IsEdit && KFSDataSet) {
-        developerKey_ = KFSDataSet->FieldByName(QStringLiteral("cqjy_kfssn")).AsString();
-        // The enterprise is found by the developer's enterprise key when the dataset has it; the
-        // application's own id names the developer row, not the enterprise.
-        const TField enterprise = KFSDataSet->FindField(QStringLiteral("ENTERPRISESN"));
-        const QString enterpriseKey = enterprise.IsValid() && !enterprise.IsNull()
-                                          ? enterprise.AsString()
-                                          : KFSDataSet->FieldByName(QStringLiteral("id")).AsString();
-        sqlDev->SetActionType(AtUpdate);
-        sqlDev->SetCondition(true);
-        sqlDev->SetConditionExp(QStringLiteral("cqjy_kfssn=") + SqlText::quote(developerKey_));
-        sqlEnt->SetActionType(AtUpdate);
-        sqlEnt->SetCondition(true);
-        sqlEnt->SetConditionExp(QStringLiteral("id=") + SqlText::quote(enterpriseKey));
-        for (TSQLControl* sql : {sqlDev, sqlEnt}) {
-            sql->SetVqDataSet(KFSDataSet);
-            sql->InitUpdateData();
-        }
-        for (const QString& c : kDeveloperKeys)
-            sqlDev->ColnFields.GetColnField(c)->ClearValue();
-        for (const QString& c : kEnterpriseKeys)
-            sqlEnt->ColnFields.GetColnField(c)->ClearValue();
-    } else {
-        ui_->BA_DATEW->SetDate(QDate::currentDate());
-        ui_->REG_DATEW->SetDate(QDate::currentDate());
-    }
-}
-
-void Tfrmcorporation::btnCancelClick() {
-    SetModalResult(mrCancel);
-}
-
-void Tfrmcorporation::btnOKClick() {
-    if (!sqlEnt->CheckValue() || !sqlDev->CheckValue())
-        return;
-    if (!DataService || !DataService->UserManagerService())
-        return;
-    if (store())
-        SetModalResult(mrOk);
-}
-
-bool Tfrmcorporation::store() {
-    IUserManagerService* remote = DataService->UserManagerService();
-    auto failed = [] {
-        userInteraction().MessageBox(QStringLiteral("开发商申请资料提交失败！请稍后再试。"),
-                                     QStringLiteral("开发商资料申请"), UserInteraction::Icon::Warning);
-        return false;
-    };
-
-    if (!IsEdit) {
-        TpcSystem keys;
-        keys.BindDataService(DataService);
-        const QString enterpriseId = keys.GetID(QStringLiteral("PLRM.UM_GERSN"));
-        const QString developerId = keys.GetID(QStringLiteral("PLRM.CQJY_KFSSN"));
-        if (enterpriseId.isEmpty() || developerId.isEmpty())
-            return failed();
-        const QString enterpriseKey = QStringLiteral("-") + enterpriseId;
-        developerKey_ = QStringLiteral("-") + developerId;
-        sqlEnt->ColnFields.GetColnField("id")->SetValue(enterpriseKey);
-        sqlEnt->ColnFields.GetColnField("class")->SetValue(QStringLiteral("TEnterpriseDAO"));
-        sqlEnt->ColnFields.GetColnField("updatecount")->SetValue(QStringLiteral("1"));
-        sqlEnt->ColnFields.GetColnField("valid")->SetValue(QStringLiteral("1"));
-        sqlDev->ColnFields.GetColnField("cqjy_kfssn")->SetValue(developerKey_);
-        sqlDev->ColnFields.GetColnField("class")->SetValue(QStringLiteral("TCQJY_KFSDAO"));
-        sqlDev->ColnFields.GetColnField("updatecount")->SetValue(QStringLiteral("1"));
-        sqlDev->ColnFields.GetColnField("ZX_FLAG_KFS")->SetValue(QStringLiteral("-1"));
-        sqlDev->ColnFields.GetColnField("id")->SetValue(developerKey_);
-        sqlDev->ColnFields.GetColnField("enterprisesn")->SetValue(enterpriseKey);
-    }
-
-    const int handle = remote->BeginTrans();
-    if (handle <= -1)
-        return false; // busy: the form stays open without a word, as the registration always did
-    QString reserved;
-    try {
-        if (!IsEdit) {
-            reserved = remote->NextReservedNumber(handle, kRegistrationRule);
-            if (reserved.isEmpty())
-                throw EFail();
-            sqlDev->ColnFields.GetColnField("KFSDJH")->SetValue(reserved);
-        }
-        const QString statements[] = {
-            sqlEnt->GetSQL(),
-            sqlDev->GetSQL(),
-            QStringLiteral(
-                "insert into plrm.CQJY_KFS_REQUEST(CQJY_KFSSN, REQUEST_DATE, SYSUSERSN,REQUEST_STATUS) "
-                "values(%1,sysdate,null,1)")
-                .arg(SqlText::quote(developerKey_)),
-        };
-        for (const QString& sql : statements) {
-            // An update of a row whose shown values were left as they were has nothing to write.
-            if (sql.isEmpty() && IsEdit)
-                continue;
-            if (remote->ExecSQL(handle, sql) == QLatin1String("0"))
-                throw EFail();
-        }
-        if (!remote->CommitTrans(handle))
-            throw EFail();
-        return true;
-    } catch (const EFail&) {
-        remote->RollbackTrans(handle);
-        // A number taken for a registration that was not stored goes back to the rule.
-        if (!reserved.isEmpty())
-            remote->ReleaseReservedNumber(kRegistrationRule, reserved);
-        return failed();
-    }
-}

@@ -3,6 +3,7 @@
 #include "config/ProgramFolder.h"
 #include "config/TpcConfigXML.h"
 #include "controls/TSkinColorDBGrid.h"
+#include "data/ServerTransaction.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
 #include "dialogs/Form_ChooseCommunity.h"
@@ -78,12 +79,11 @@ bool TpcCommunity::ShowComSearchForm() {
 }
 
 bool TpcCommunity::ShowComSearchFormWithKFS() {
-    CreateForm(frmchoosecommunity);
+    const auto scope = CreateForm(frmchoosecommunity);
     frmchoosecommunity->SkinData = SkinData;
     InitSearchForm();
     ActiveSearchForm();
     const int result = frmchoosecommunity->ShowModal();
-    FreeForm(frmchoosecommunity);
     return result == TfrmBasic::mrOk;
 }
 
@@ -91,13 +91,13 @@ void TpcCommunity::InitSearchForm() {
     Tfrmchoosecommunity* form = frmchoosecommunity;
     if (ComDataSet)
         ComDataSet->Close();
-    form->PrePageButton()->setEnabled(false);
-    form->NextPageButton()->setEnabled(false);
+    form->ui().btnPrePage->setEnabled(false);
+    form->ui().btnNextPage->setEnabled(false);
 
     if (ConfigXML) {
         ConfigXML->UseCache = false;
         ConfigXML->DownloadDefineDatasetGroup(AppName, TpcConfigXML::DefineKind(), kGroup);
-        ConfigXML->GetXMLConfigForItems(AppName, kGroup, form->QueryCombo());
+        ConfigXML->GetXMLConfigForItems(AppName, kGroup, form->ui().cbSearchObj);
     }
     TSearch* search = form->Search();
     search->AppName = AppName;
@@ -109,28 +109,28 @@ void TpcCommunity::InitSearchForm() {
     search->Init();
     rowsQuery_.clear();
 
-    if (form->QueryCombo()->findText(kCommunityQuery) >= 0)
-        form->QueryCombo()->setCurrentText(kCommunityQuery);
+    if (form->ui().cbSearchObj->findText(kCommunityQuery) >= 0)
+        form->ui().cbSearchObj->setCurrentText(kCommunityQuery);
     if (KFS) {
-        form->KeyEdit()->setText(QStringLiteral("%"));
+        form->ui().edtKey->setText(QStringLiteral("%"));
         DoSearchCom();
     }
-    InitGrid(form->Grid(), ComDataSet, kSearchModule, form->QueryCombo()->currentText());
+    InitGrid(form->ui().grdCommunity, ComDataSet, kSearchModule, form->ui().cbSearchObj->currentText());
     if (ConfigXML)
         ConfigXML->UseCache = true;
 }
 
 void TpcCommunity::ActiveSearchForm() {
     Tfrmchoosecommunity* form = frmchoosecommunity;
-    connect(form->PrePageButton(), &QPushButton::clicked, this, &TpcCommunity::DoPrePage);
-    connect(form->NextPageButton(), &QPushButton::clicked, this, &TpcCommunity::DoNextPage);
+    connect(form->ui().btnPrePage, &QPushButton::clicked, this, &TpcCommunity::DoPrePage);
+    connect(form->ui().btnNextPage, &QPushButton::clicked, this, &TpcCommunity::DoNextPage);
     connect(form, &Tfrmchoosecommunity::KeyPressed, this, &TpcCommunity::DoSearchByKey_L);
-    connect(form->SearchButton(), &QPushButton::clicked, this, &TpcCommunity::DoSearchCom);
-    connect(form->ConfirmButton(), &QPushButton::clicked, this, &TpcCommunity::DoConfirmCom);
-    connect(form->CancelButton(), &QPushButton::clicked, this, &TpcCommunity::DoCancelCom);
-    connect(form->RegisterButton(), &QPushButton::clicked, this, &TpcCommunity::DoRegCom);
+    connect(form->ui().btnSearch, &QPushButton::clicked, this, &TpcCommunity::DoSearchCom);
+    connect(form->ui().btnConfirm, &QPushButton::clicked, this, &TpcCommunity::DoConfirmCom);
+    connect(form->ui().btnCancel, &QPushButton::clicked, this, &TpcCommunity::DoCancelCom);
+    connect(form->ui().btnRegister, &QPushButton::clicked, this, &TpcCommunity::DoRegCom);
     // The grid's popup items run this controller's handlers instead of the grid's own.
-    TSkinColorDBGrid* grid = form->Grid();
+    TSkinColorDBGrid* grid = form->ui().grdCommunity;
     disconnect(grid->EditColumnAction(), &QAction::triggered, grid, nullptr);
     disconnect(grid->EditConditionAction(), &QAction::triggered, grid, nullptr);
     connect(grid->EditColumnAction(), &QAction::triggered, this, &TpcCommunity::DoEditColumn);
@@ -166,7 +166,7 @@ void TpcCommunity::InitGrid(TSkinColorDBGrid* grid, TClientDataSet* dataSet, con
         return;
     // Without a layout file of its own the grid shows the searchable fields of the query with their
     // captions.
-    if (frmchoosecommunity && grid == frmchoosecommunity->Grid()) {
+    if (frmchoosecommunity && grid == frmchoosecommunity->ui().grdCommunity) {
         QVector<TGridColumn> columns;
         if (const TConfigQuery* q = frmchoosecommunity->Search()->CurrentQuery()) {
             for (const TConfigField& f : q->Fields)
@@ -182,12 +182,12 @@ void TpcCommunity::InitGrid(TSkinColorDBGrid* grid, TClientDataSet* dataSet, con
 
 void TpcCommunity::DoEditColumn() {
     if (frmchoosecommunity)
-        frmchoosecommunity->Grid()->EdFmt();
+        frmchoosecommunity->ui().grdCommunity->EdFmt();
 }
 
 void TpcCommunity::DoEditCondition() {
     if (frmchoosecommunity)
-        frmchoosecommunity->Grid()->EdCdn();
+        frmchoosecommunity->ui().grdCommunity->EdCdn();
 }
 
 void TpcCommunity::DoSearchByKey_L(int key) {
@@ -211,18 +211,18 @@ void TpcCommunity::DoSearchCom() {
     }
     search->SetCurrentSQL(sql + QStringLiteral(" and cqjy_kfsid=") +
                           SqlText::quote(QString::number(KFS->AsInteger(QStringLiteral("CQJY_KFSSN")))));
-    search->FitPageSize(form->Grid()->height(), form->Grid()->DefaultRowHeight());
+    search->FitPageSize(form->ui().grdCommunity->height(), form->ui().grdCommunity->DefaultRowHeight());
     if (search->OpenQuery(search->CurrentSQL()))
-        rowsQuery_ = form->QueryCombo()->currentText();
+        rowsQuery_ = form->ui().cbSearchObj->currentText();
     ShowPageData();
-    form->PrePageButton()->setEnabled(true);
-    form->NextPageButton()->setEnabled(true);
-    InitGrid(form->Grid(), ComDataSet, kSearchModule, form->QueryCombo()->currentText());
+    form->ui().btnPrePage->setEnabled(true);
+    form->ui().btnNextPage->setEnabled(true);
+    InitGrid(form->ui().grdCommunity, ComDataSet, kSearchModule, form->ui().cbSearchObj->currentText());
 }
 
 void TpcCommunity::ShowPageData() {
     if (frmchoosecommunity)
-        frmchoosecommunity->PageLabel()->setText(frmchoosecommunity->Search()->PageCaption());
+        frmchoosecommunity->ui().lblPage->setText(frmchoosecommunity->Search()->PageCaption());
 }
 
 void TpcCommunity::DoNextPage() {
@@ -289,15 +289,14 @@ bool TpcCommunity::ShowCommunityForm(const QString& communityKey, bool showDetai
         if (!community_)
             community_ = std::make_unique<TCQJY_COMMUNITY>();
     }
-    CreateForm(frmcommunityfound, frmchoosecommunity);
+    const auto scope = CreateForm(frmcommunityfound, frmchoosecommunity);
     frmcommunityfound->SkinData = SkinData;
     if (!showDetail)
-        frmcommunityfound->DetailCheck()->hide();
+        frmcommunityfound->ui().chkDetail->hide();
     InitForm();
     ActiveControls();
     frmcommunityfound->setWindowTitle(FormCaption);
     const bool result = frmcommunityfound->ShowModal() == TfrmBasic::mrOk;
-    FreeForm(frmcommunityfound);
     return result;
 }
 
@@ -305,13 +304,13 @@ void TpcCommunity::InitForm() {
     if (KFS)
         community_->GetCQJY_KFS().Assign(*KFS);
     FillForm(frmcommunityfound, *community_, QStringLiteral("W"));
-    frmcommunityfound->DeveloperNameEdit()->setText(
+    frmcommunityfound->ui().edtKFSName->setText(
         community_->GetCQJY_KFS().AsString(QStringLiteral("KFSNAME")));
 }
 
 void TpcCommunity::ActiveControls() {
-    connect(frmcommunityfound->CommitButton(), &QPushButton::clicked, this, &TpcCommunity::DoCommit);
-    connect(frmcommunityfound->CloseButton(), &QPushButton::clicked, this, &TpcCommunity::DoClose);
+    connect(frmcommunityfound->ui().btnCommit, &QPushButton::clicked, this, &TpcCommunity::DoCommit);
+    connect(frmcommunityfound->ui().btnClose, &QPushButton::clicked, this, &TpcCommunity::DoClose);
 }
 
 void TpcCommunity::DoClose() {
@@ -329,17 +328,16 @@ bool TpcCommunity::ShowDetailForm() {
 void TpcCommunity::DoCommit() {
     Tfrmcommunityfound* form = frmcommunityfound;
     TCQJY_COMMUNITY& c = *community_;
-    if (form->DeveloperNameEdit()->text().trimmed().isEmpty() ||
-        c.GetCQJY_KFS().AsInteger("CQJY_KFSSN") == 0) {
+    if (form->ui().edtKFSName->text().trimmed().isEmpty() || c.GetCQJY_KFS().AsInteger("CQJY_KFSSN") == 0) {
         tell(QStringLiteral("开发商不能为空！"));
         return;
     }
     const bool changing = FormCaption == kChange;
-    const QString typed = form->NameEdit()->text();
+    const QString typed = form->ui().COMMUNITYNAMEW->text();
     const QString name = typed.trimmed();
     if (name.isEmpty()) {
         tell(QStringLiteral("小区名称不能为空！"));
-        form->NameEdit()->setFocus();
+        form->ui().COMMUNITYNAMEW->setFocus();
         return;
     }
 
@@ -351,7 +349,7 @@ void TpcCommunity::DoCommit() {
         -1);
     if (!same.IsEmpty() && !(changing && name == c.AsString(QStringLiteral("COMMUNITYNAME")))) {
         tell(QStringLiteral("该小区已经被添加！"));
-        form->NameEdit()->setFocus();
+        form->ui().COMMUNITYNAMEW->setFocus();
         return;
     }
 
@@ -371,7 +369,7 @@ void TpcCommunity::DoCommit() {
             return;
     }
 
-    if (form->DetailCheck()->isChecked()) {
+    if (form->ui().chkDetail->isChecked()) {
         if (FillDTOByPage(form, c, QStringLiteral("W")) && ShowDetailForm())
             form->SetModalResult(TfrmBasic::mrOk);
         return;
@@ -396,8 +394,8 @@ QString TpcCommunity::CommitCommunity(TCQJY_COMMUNITY* community, bool) {
     if (!community || !UserManagerService)
         return QString();
     TCQJY_COMMUNITY& c = *community;
-    const int handle = UserManagerService->BeginTrans();
-    if (handle <= -1)
+    ServerTransaction txn(*UserManagerService);
+    if (txn.Busy())
         return QString();
     try {
         QString statement;
@@ -421,13 +419,12 @@ QString TpcCommunity::CommitCommunity(TCQJY_COMMUNITY* community, bool) {
                          SqlText::quote(
                              QString::number(c.GetCQJY_KFS().AsInteger(QStringLiteral("CQJY_KFSSN")))));
         }
-        if (statement.isEmpty() || UserManagerService->ExecSQL(handle, statement) == QLatin1String("0"))
+        if (statement.isEmpty())
             throw EFail();
-        if (!UserManagerService->CommitTrans(handle))
-            throw EFail();
+        txn.Exec(statement);
+        txn.Commit();
         return c.AsString(QStringLiteral("ID"));
     } catch (const EFail&) {
-        UserManagerService->RollbackTrans(handle);
         return QString();
     }
 }

@@ -4,7 +4,10 @@
 #include "data/DemoData.h"
 #include "data/TdmBasicService.h"
 #include "data/UserAccounts.h"
+#include "dialogs/Form_ChooseCommunity.h"
+#include "dialogs/Form_CommunityFound.h"
 #include "login/TfrmLogin.h"
+#include "package/QuorlithPackage.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -25,9 +28,9 @@ void loadDemo(TestHost& host) {
 void typeLogin(TestHost& host, const QString& user, const QString& password) {
     host.user().expectForm("frmLogin", [=](QDialog& f) {
         auto& form = static_cast<TfrmLogin&>(f);
-        form.UserNameEdit()->setText(user);
-        form.PasswordEdit()->setText(password);
-        form.OkButton()->click();
+        form.ui().edtUserName->setText(user);
+        form.ui().edtPassword->setText(password);
+        form.ui().btnOK->click();
         return 2;
     });
 }
@@ -62,7 +65,7 @@ TEST(Session, ARefusedLoginReturnsToTheLoginForm) {
     session.useService(&host.service());
     typeLogin(host, "demo", kPassword);
     host.user().expectForm("frmLogin", [](QDialog& f) {
-        static_cast<TfrmLogin&>(f).CancelButton()->click();
+        static_cast<TfrmLogin&>(f).ui().btnCancel->click();
         return 2;
     });
     EXPECT_FALSE(session.login());
@@ -92,9 +95,9 @@ TEST(Session, ANewDeveloperAppliesFromTheLoginForm) {
     session.useService(&host.service());
     host.user().expectForm("frmLogin", [](QDialog& f) {
         auto& form = static_cast<TfrmLogin&>(f);
-        EXPECT_TRUE(form.RegisterButton()->isVisible());
-        form.RegisterButton()->click();
-        form.CancelButton()->click();
+        EXPECT_TRUE(form.ui().btnRegister->isVisible());
+        form.ui().btnRegister->click();
+        form.ui().btnCancel->click();
         return 2;
     });
     host.user().expectForm("frmcorporation", [](QDialog& f) {
@@ -105,4 +108,83 @@ TEST(Session, ANewDeveloperAppliesFromTheLoginForm) {
     EXPECT_FALSE(session.login());
     EXPECT_EQ(host.value("select KFSNAME||'|'||ZX_FLAG_KFS from PLRM.CQJY_KFS"), "新申请开发商|-1");
     EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1);
+}
+
+namespace {
+
+// The entries the shell shows: every visible action of the area menus, by object name.
+QStringList shownEntries(MainWindow& w) {
+    QStringList names;
+    for (MenuArea area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications, MenuArea::Materials,
+                          MenuArea::Contracts, MenuArea::Transfer}) {
+        for (const QAction* a : w.menu(area)->actions()) {
+            if (a->isVisible() && !a->isSeparator() && a->isEnabled())
+                names << a->objectName();
+        }
+    }
+    return names;
+}
+
+QStringList entriesFor(EntryUsers who) {
+    QStringList names;
+    for (const PluginEntry& e : QuorlithPackage::Entries()) {
+        if (static_cast<int>(e.Users) & static_cast<int>(who))
+            names << e.ObjectName;
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Session, TheMenusOfADeveloperAndOfAnAgencyComeFromTheEntryList) {
+    TestHost host;
+    DemoKeys keys;
+    QString error;
+    ASSERT_TRUE(DemoData::load(host.service(), "demo", kPassword, &keys, &error)) << error.toStdString();
+    ASSERT_TRUE(UserAccounts(host.service()).createUser("agency", kPassword, keys.agencyEnterpriseId));
+    {
+        Session session;
+        session.useService(&host.service());
+        typeLogin(host, "demo", kPassword);
+        ASSERT_TRUE(session.login());
+        EXPECT_EQ(shownEntries(session.shell()), entriesFor(EntryUsers::Developer));
+        EXPECT_TRUE(shownEntries(session.shell()).contains("actCommunityChange"));
+    }
+    Session session;
+    session.useService(&host.service());
+    typeLogin(host, "agency", kPassword);
+    ASSERT_TRUE(session.login());
+    const QStringList agency = shownEntries(session.shell());
+    EXPECT_EQ(agency, entriesFor(EntryUsers::Agency));
+    for (const char* developerOnly : {"actCommunityRegister", "actCommunityChange", "actEnterpriseApplication"})
+        EXPECT_FALSE(agency.contains(developerOnly)) << developerOnly;
+}
+
+TEST(Session, ACommunityIsChangedThroughItsMenuEntry) {
+    TestHost host;
+    loadDemo(host);
+    Session session;
+    session.useService(&host.service());
+    typeLogin(host, "demo", kPassword);
+    ASSERT_TRUE(session.login());
+    MainWindow& shell = session.shell();
+    host.user().expectForm("frmchoosecommunity", [](QDialog& f) {
+        auto& form = static_cast<Tfrmchoosecommunity&>(f);
+        EXPECT_EQ(form.ui().lblPage->text(), "合计1条，当前页：1/1");
+        form.ui().btnConfirm->click();
+        return 2;
+    });
+    host.user().expectForm("frmcommunityfound", [](QDialog& f) {
+        auto& form = static_cast<Tfrmcommunityfound&>(f);
+        EXPECT_EQ(form.windowTitle(), "小区变更");
+        EXPECT_EQ(form.ui().COMMUNITYNAMEW->text(), "示范花园");
+        form.ui().PROPERTYMANAGEMENTW->setText("新物业'公司");
+        form.ui().btnCommit->click();
+        return 2;
+    });
+    action(shell, "actCommunityChange")->trigger();
+    EXPECT_EQ(host.user().lastMessage().text, "小区[示范花园]提交成功！");
+    EXPECT_EQ(host.value("select PROPERTYMANAGEMENT||'|'||PROJECTPOSITION||'|'||ZX_FLAG_COMMUNITY from "
+                         "PLRM.CQJY_COMMUNITY where COMMUNITYNAME = '示范花园'"),
+              "新物业'公司|示范区示范路1号|1");
 }

@@ -41,8 +41,8 @@ TEST(Startup, PreparesTheChosenFolderAndShowsTheShell) {
     QApplication::exec();
     EXPECT_FALSE(shell->isVisible());
     EXPECT_FALSE(shell->windowTitle().isEmpty());
-    for (auto area : {MainWindow::Area::Register, MainWindow::Area::Surveying, MainWindow::Area::Applications,
-                      MainWindow::Area::Materials, MainWindow::Area::Contracts, MainWindow::Area::Transfer})
+    for (auto area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications, MenuArea::Materials,
+                      MenuArea::Contracts, MenuArea::Transfer})
         EXPECT_NE(shell->menu(area), nullptr);
     EXPECT_TRUE(shell->enterpriseName().isEmpty());
 }

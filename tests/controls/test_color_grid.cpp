@@ -1,3 +1,4 @@
+#include "GridFiles.h"
 #include "TestHost.h"
 #include "controls/TSkinColorDBGrid.h"
 #include "controls/TSkinColorDBGridEditors.h"
@@ -42,31 +43,6 @@ void fill(TClientDataSet& ds, bool defineFields = true) {
         ds.Post();
     }
     ds.First();
-}
-
-void writeGbk(const QString& path, const QString& text) {
-    QByteArray bytes;
-    ASSERT_TRUE(Gbk::encode(text, bytes));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QString readGbk(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing>");
-    QString text;
-    EXPECT_TRUE(Gbk::decode(f.readAll(), text));
-    return text;
-}
-
-// Captions of the shown columns, in the order shown.
-QStringList shown(const TSkinColorDBGrid& grid) {
-    QStringList captions;
-    for (const TGridColumn& c : grid.ShownColumns())
-        captions << c.Caption;
-    return captions;
 }
 
 QPushButton* buttonOf(QDialog& form, const char* name) {

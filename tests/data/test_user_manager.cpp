@@ -193,6 +193,36 @@ TEST(UserManager, InjectedBusyAndStatementFaultsDriveTheFailurePaths) {
     EXPECT_EQ(host.count(QStringLiteral("PLRM.UM_LOG")), 0);
 }
 
+TEST(UserManager, InjectedCommitFaultStoresNothingAndSaysWhy) {
+    TestHost host;
+    IUserManagerService* ums = host.service().UserManagerService();
+    FaultPlan& faults = host.service().engine().faults();
+    faults.failCommit = true;
+
+    const int h = ums->BeginTrans();
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(ums->ExecSQL(h, logInsert(1)), QStringLiteral("1"));
+    EXPECT_FALSE(ums->CommitTrans(h));
+    EXPECT_TRUE(ums->lastError().contains(QLatin1String("commit"))) << ums->lastError().toStdString();
+    // The failed commit closed the transaction: its handle is gone and a new one can begin.
+    EXPECT_FALSE(ums->RollbackTrans(h));
+    EXPECT_FALSE(host.service().engine().inTransaction());
+
+    EXPECT_FALSE(ums->ExecBatch(QStringLiteral("NEW"), permitBatch()));
+    EXPECT_TRUE(ums->lastError().contains(QLatin1String("commit"))) << ums->lastError().toStdString();
+    EXPECT_EQ(ums->NextReservedNumber(0, QStringLiteral("系统保留合同编号")), QString());
+    EXPECT_EQ(faults.failedCommits, 3);
+    EXPECT_EQ(storedRows(host), 0);
+    EXPECT_EQ(host.count(QStringLiteral("PLRM.UM_RESERVEDNUMBER")), 0);
+
+    // A write outside a transaction commits on its own and is spared.
+    host.exec(logInsert(2));
+    EXPECT_EQ(faults.failedCommits, 3);
+    faults.failCommit = false;
+    EXPECT_EQ(host.count(QStringLiteral("PLRM.UM_LOG")), 1);
+    EXPECT_EQ(ums->NextReservedNumber(0, QStringLiteral("系统保留合同编号")), QStringLiteral("YS00000001"));
+}
+
 TEST(UserManager, ReservedNumbersAreHandedOutOnceAndReusedWhenGivenBack) {
     TestHost host;
     IUserManagerService* ums = host.service().UserManagerService();

@@ -138,16 +138,34 @@ int TestHost::count(const QString& tableOrQuery) {
     return value(sql).toInt();
 }
 
+QString TestHost::wholeRow(const QString& oracleSql) {
+    TClientDataSet row;
+    if (!service().GetQueryBySQL(row, oracleSql))
+        ADD_FAILURE() << "query failed: " << service().lastError().toStdString();
+    QStringList values;
+    for (int i = 0; i < row.FieldCount(); ++i)
+        values << row.Fields(i).FieldName() + QLatin1Char('=') + row.Fields(i).AsString();
+    return values.join(QLatin1Char('|'));
+}
+
 // --- a logged-in enterprise
 
-void TestHost::loadDemo() {
+void TestHost::loadDemo(const DeveloperSpec* developer) {
     if (!demo_.enterpriseId.isEmpty())
         return;
     QString error;
-    if (!DemoData::load(service(), QStringLiteral("demo"), QString(), &demo_, &error)) {
+    if (developer) {
+        DeveloperSpec spec = *developer;
+        if (spec.login.isEmpty())
+            spec.login = QStringLiteral("demo");
+        if (!DemoData::loadDeveloper(service(), spec, &demo_, &error))
+            ADD_FAILURE() << "developer not loaded: " << error.toStdString();
+    } else if (!DemoData::load(service(), QStringLiteral("demo"), QString(), &demo_, &error)) {
         ADD_FAILURE() << "demo not loaded: " << error.toStdString();
         return;
     }
+    if (demo_.agencyEnterpriseId.isEmpty())
+        return;
     UserAccounts accounts(service());
     if (!accounts.addUser(QStringLiteral("demo-agency"), demo_.agencyEnterpriseId,
                           QStringLiteral("示范经纪人")))
@@ -156,6 +174,7 @@ void TestHost::loadDemo() {
 
 const HostContext& TestHost::logIn(const QString& login) {
     loadDemo();
+    const bool developer = login != QLatin1String("demo-agency");
     const std::optional<AccountInfo> account = UserAccounts(service()).find(login);
     if (!account)
         ADD_FAILURE() << "no login " << login.toStdString();
@@ -171,7 +190,7 @@ const HostContext& TestHost::logIn(const QString& login) {
     TVqPageControl reader;
     reader.BindDataService(&service());
     const QString enterprise = SqlText::quote(context_.EnterpriseId());
-    if (login == QLatin1String("demo")) {
+    if (developer) {
         kfs_ = std::make_unique<TCQJY_KFS>();
         service().GetQueryBySQL(
             row, QStringLiteral("select * from PLRM.CQJY_KFS where ENTERPRISESN=%1 and zx_flag_kfs=1")
@@ -197,6 +216,11 @@ const HostContext& TestHost::logIn(const QString& login) {
 
 const HostContext& TestHost::loginDeveloper() {
     return loggedIn_ && context_.KFS ? context_ : logIn(QStringLiteral("demo"));
+}
+
+const HostContext& TestHost::loginDeveloper(const DeveloperSpec& spec) {
+    loadDemo(&spec);
+    return logIn(spec.login.isEmpty() ? QStringLiteral("demo") : spec.login);
 }
 
 const HostContext& TestHost::loginAgency() {

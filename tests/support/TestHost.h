@@ -45,12 +45,17 @@ public:
     QString value(const QString& oracleSql);      // first column of the first row, as text ("" when none)
     QStringList column(const QString& oracleSql); // first column of every row, as text
     int count(const QString& tableOrQuery);       // rows of a table, or of a query's result
+    // Every column of the first row, "NAME=value|...", to compare a row before and after.
+    QString wholeRow(const QString& oracleSql);
 
     // --- a logged-in enterprise
     // Loads the demo developer (示范花园: two buildings of six floors, two units a floor, with their
     // history copies; login "demo" without a password) and its sales agency, and logs the
     // developer in: the context is current while the host lives. Later calls return the same.
     const HostContext& loginDeveloper();
+    // Instead of the demo, this developer (login "demo" when the spec names none) and the demo's
+    // agency are loaded, and the developer logged in.
+    const HostContext& loginDeveloper(const DeveloperSpec& spec);
     // The same demo, logged in as its sales agency (login "demo-agency").
     const HostContext& loginAgency();
     // The keys of the demo loaded by the logins above.
@@ -65,7 +70,7 @@ public:
     void bind(TVqPageControl& controller);
 
 private:
-    void loadDemo();
+    void loadDemo(const DeveloperSpec* developer = nullptr);
     const HostContext& logIn(const QString& login);
 
     QTemporaryDir dir_;

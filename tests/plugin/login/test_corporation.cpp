@@ -1,3 +1,4 @@
+#include "CommitFaults.h"
 #include "TestHost.h"
 #include "controls/TVqSkinCombobox.h"
 #include "controls/TbsSkinDateEdit.h"
@@ -24,7 +25,7 @@ template <class W> W* control(QDialog& form, const char* name) {
 }
 
 // Fills every edit with text that must be stored as typed, then presses OK.
-int apply(TestHost& host, Tfrmcorporation& form, bool fill = true) {
+int apply(TestHost& host, TpcDevLogin& form, bool fill = true) {
     int result = -1;
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         if (fill) {
@@ -38,7 +39,7 @@ int apply(TestHost& host, Tfrmcorporation& form, bool fill = true) {
         control<QPushButton>(f, "btnOK")->click();
         return 2;
     });
-    result = form.ShowModal();
+    result = form.ShowCorporationForm(nullptr);
     return result;
 }
 
@@ -46,8 +47,8 @@ int apply(TestHost& host, Tfrmcorporation& form, bool fill = true) {
 
 TEST(Corporation, ANewApplicationWritesThreeRowsWithNegativeKeysAndAReservedNumber) {
     TestHost host;
-    Tfrmcorporation form;
-    form.DataService = &host.service();
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     ASSERT_EQ(apply(host, form), 1);
     EXPECT_TRUE(host.user().messages().empty());
 
@@ -86,15 +87,15 @@ TEST(Corporation, AFailedStatementStoresNothingAndGivesTheNumberBack) {
     TestHost host;
     ASSERT_TRUE(host.service().engine().executeNative(
         "ALTER TABLE CQJY_KFS_REQUEST RENAME TO CQJY_KFS_REQUEST_GONE"));
-    Tfrmcorporation form;
-    form.DataService = &host.service();
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         control<QLineEdit>(f, "KfsNamew")->setText("甲公司");
         control<QPushButton>(f, "btnOK")->click();
         EXPECT_TRUE(f.isVisible()) << "the form stays open after a failure";
         return 2;
     });
-    EXPECT_EQ(form.ShowModal(), 2);
+    EXPECT_EQ(form.ShowCorporationForm(nullptr), 2);
     ASSERT_EQ(host.user().messages().size(), 1u);
     EXPECT_EQ(host.user().lastMessage().text, "开发商申请资料提交失败！请稍后再试。");
     EXPECT_EQ(host.user().lastMessage().title, "开发商资料申请");
@@ -116,10 +117,8 @@ TEST(Corporation, EditModeUpdatesTheApplicationAndAddsARequestWithoutNewKeysOrNu
     ASSERT_TRUE(host.service().GetQueryBySQL(
         application, "select k.*, e.ENTERPRISENAME, e.BAH from PLRM.CQJY_KFS k, PLRM.UM_ENTERPRISE e "
                      "where k.ENTERPRISESN = e.ID and k.CQJY_KFSSN = -41"));
-    Tfrmcorporation form;
-    form.DataService = &host.service();
-    form.IsEdit = true;
-    form.KFSDataSet = &application;
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         EXPECT_EQ(control<QLineEdit>(f, "KfsNamew")->text(), "旧企业");
         EXPECT_EQ(control<QLineEdit>(f, "BAHW")->text(), "备-1");
@@ -127,7 +126,7 @@ TEST(Corporation, EditModeUpdatesTheApplicationAndAddsARequestWithoutNewKeysOrNu
         control<QPushButton>(f, "btnOK")->click();
         return 2;
     });
-    ASSERT_EQ(form.ShowModal(), 1);
+    ASSERT_EQ(form.ShowCorporationForm(&application), 1);
     EXPECT_EQ(
         host.value(
             "select KFSNAME||'|'||CQJY_KFSSN||'|'||ID||'|'||ENTERPRISESN||'|'||ZX_FLAG_KFS||'|'||KFSDJH "
@@ -146,31 +145,18 @@ TEST(Corporation, EditModeUpdatesTheApplicationAndAddsARequestWithoutNewKeysOrNu
 
 TEST(Corporation, CancelWritesNothing) {
     TestHost host;
-    Tfrmcorporation form;
-    form.DataService = &host.service();
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         control<QLineEdit>(f, "KfsNamew")->setText("乙公司");
         control<QPushButton>(f, "btnCancel")->click();
         return 1;
     });
-    EXPECT_EQ(form.ShowModal(), 2);
+    EXPECT_EQ(form.ShowCorporationForm(nullptr), 2);
     EXPECT_EQ(host.count("PLRM.UM_ENTERPRISE"), 0);
     EXPECT_EQ(host.count("PLRM.CQJY_KFS"), 0);
     EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 0);
 }
-
-namespace {
-
-QString wholeRow(TestHost& host, const QString& sql) {
-    TClientDataSet row;
-    EXPECT_TRUE(host.service().GetQueryBySQL(row, sql));
-    QStringList values;
-    for (int i = 0; i < row.FieldCount(); ++i)
-        values << row.Fields(i).FieldName() + "=" + row.Fields(i).AsString();
-    return values.join('|');
-}
-
-} // namespace
 
 TEST(Corporation, ConfirmingTheApplicationUnchangedChangesNoStoredColumn) {
     // The columns one control feeds in the developer row and in the enterprise row, and a date with
@@ -208,8 +194,8 @@ TEST(Corporation, ConfirmingTheApplicationUnchangedChangesNoStoredColumn) {
                       .arg(c.enterprise, context.EnterpriseId()));
         const QString kfsRow = "select * from PLRM.CQJY_KFS where CQJY_KFSSN = " + developer;
         const QString entRow = "select * from PLRM.UM_ENTERPRISE where ID = " + context.EnterpriseId();
-        const QString kfsBefore = wholeRow(host, kfsRow);
-        const QString entBefore = wholeRow(host, entRow);
+        const QString kfsBefore = host.wholeRow(kfsRow);
+        const QString entBefore = host.wholeRow(entRow);
 
         TpcDevLogin login;
         host.bind(login);
@@ -221,8 +207,8 @@ TEST(Corporation, ConfirmingTheApplicationUnchangedChangesNoStoredColumn) {
             return 2;
         });
         EXPECT_TRUE(login.ShowDevInfoForm());
-        EXPECT_EQ(wholeRow(host, kfsRow), kfsBefore);
-        EXPECT_EQ(wholeRow(host, entRow), entBefore);
+        EXPECT_EQ(host.wholeRow(kfsRow), kfsBefore);
+        EXPECT_EQ(host.wholeRow(entRow), entBefore);
         EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1) << "the change is requested";
     }
 }
@@ -248,8 +234,8 @@ TEST(Corporation, AnEditedControlFeedsEveryColumnItIsBoundTo) {
 
 TEST(Corporation, ACharacterOutsideTheCodePageIsRefusedWithItsField) {
     TestHost host;
-    Tfrmcorporation form;
-    form.DataService = &host.service();
+    TpcDevLogin form;
+    form.BindDataService(&host.service());
     host.user().expectForm("frmcorporation", [&](QDialog& f) {
         control<QLineEdit>(f, "KfsNamew")->setText("甲公司");
         control<QLineEdit>(f, "LXRW")->setText("张😀");
@@ -258,10 +244,36 @@ TEST(Corporation, ACharacterOutsideTheCodePageIsRefusedWithItsField) {
         EXPECT_TRUE(control<QLineEdit>(f, "LXRW")->hasFocus());
         return 2;
     });
-    EXPECT_EQ(form.ShowModal(), 2);
+    EXPECT_EQ(form.ShowCorporationForm(nullptr), 2);
     ASSERT_EQ(host.user().messages().size(), 1u);
     EXPECT_EQ(host.user().lastMessage().title, "数据检查提示");
     EXPECT_EQ(host.user().lastMessage().text, "联系人中的字符“😀”无法保存，请改用其他字符！");
     EXPECT_EQ(host.count("PLRM.UM_ENTERPRISE"), 0);
     EXPECT_EQ(host.count("PLRM.CQJY_KFS"), 0);
+}
+
+TEST(Corporation, AFailureAtEveryStepOfTheRegistrationStoresNothingAndGivesTheNumberBack) {
+    TestHost host;
+    const int statements = failEveryStepOfCommit(
+        host,
+        [&] {
+            TpcDevLogin login;
+            login.BindDataService(&host.service());
+            host.user().expectForm("frmcorporation", [&](QDialog& f) {
+                control<QLineEdit>(f, "KfsNamew")->setText("甲公司");
+                control<QPushButton>(f, "btnOK")->click();
+                return 2;
+            });
+            login.ShowCorporationForm(nullptr);
+        },
+        [](const ScriptedUser& user) {
+            ASSERT_EQ(user.messages().size(), 1u);
+            EXPECT_EQ(user.lastMessage().text, "开发商申请资料提交失败！请稍后再试。");
+            EXPECT_EQ(user.lastMessage().title, "开发商资料申请");
+            EXPECT_EQ(user.lastMessage().kind, "warning");
+        });
+    EXPECT_GE(statements, 3);
+    EXPECT_EQ(host.value("select KFSNAME||'|'||KFSDJH from PLRM.CQJY_KFS"), "甲公司|1001")
+        << "the number given back by every failed attempt is the one stored";
+    EXPECT_EQ(host.count("PLRM.CQJY_KFS_REQUEST"), 1);
 }

@@ -37,10 +37,10 @@ int login(TestHost& host, TpcDevLogin& controller, const QString& user, const QS
     host.user().expectForm("frmLogin", [&](QDialog& form) {
         auto& f = static_cast<TfrmLogin&>(form);
         if (registerShown)
-            *registerShown = f.RegisterButton()->isVisible();
-        f.UserNameEdit()->setText(user);
-        f.PasswordEdit()->setText(password);
-        f.OkButton()->click();
+            *registerShown = f.ui().btnRegister->isVisible();
+        f.ui().edtUserName->setText(user);
+        f.ui().edtPassword->setText(password);
+        f.ui().btnOK->click();
         return 2; // still open: the user gives up
     });
     return controller.ShowLoginForm();

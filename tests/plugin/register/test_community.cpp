@@ -1,3 +1,4 @@
+#include "CommitFaults.h"
 #include "TestHost.h"
 #include "config/TpcConfigXML.h"
 #include "controls/TSkinColorDBGrid.h"
@@ -18,38 +19,29 @@
 
 namespace {
 
-constexpr int kDeveloper = 7;
-
-// A developer with `count` communities named 小区001..., and one other developer's community.
-void seed(TestHost& host, int count) {
-    host.exec(
-        QString("insert into PLRM.CQJY_KFS(CQJY_KFSSN, KFSNAME, ZX_FLAG_KFS) values (%1, '七号开发商', 1)")
-            .arg(kDeveloper));
-    host.exec("insert into PLRM.CQJY_KFS(CQJY_KFSSN, KFSNAME, ZX_FLAG_KFS) values (8, '八号开发商', 1)");
+// A logged-in developer, 七号开发商, with `count` communities named 小区001... (and the `extra`
+// ones after them), and another developer's community 别家花园.
+void seed(TestHost& host, int count, const QStringList& extra = {}) {
+    DeveloperSpec spec;
+    spec.enterpriseName = "七号开发商";
+    spec.position = "坐落";
+    spec.buildings = 0;
+    QStringList names;
     for (int i = 1; i <= count; ++i)
-        host.exec(
-            QString("insert into PLRM.CQJY_COMMUNITY(ID, CLASS, UPDATECOUNT, COMMUNITYNAME, PROJECTPOSITION, "
-                    "PROPERTYMANAGEMENT, CQJY_KFSCLASS, CQJY_KFSID, ZX_FLAG_COMMUNITY) values (%1, "
-                    "'TCQJY_COMMUNITYDAO', 1, '小区%2', '坐落%2', '物业%2', 'TCQJY_KFSDAO', %3, 1)")
-                .arg(i)
-                .arg(i, 3, 10, QChar('0'))
-                .arg(kDeveloper));
-    host.exec(
-        "insert into PLRM.CQJY_COMMUNITY(ID, COMMUNITYNAME, PROJECTPOSITION, CQJY_KFSID, ZX_FLAG_COMMUNITY) "
-        "values (900, '别家花园', '别处', 8, 1)");
+        names << QString("小区%1").arg(i, 3, 10, QChar('0'));
+    names += extra;
+    spec.communityName = names.value(0, "小区001");
+    spec.moreCommunities = names.mid(1);
+    host.loginDeveloper(spec);
+    host.addOtherDeveloper("八号开发商", "别家花园", 0);
+}
+
+QString developerSn(TestHost& host) {
+    return QString::number(host.demo().developerSn);
 }
 
 struct Register {
-    explicit Register(TestHost& host) : config(&host.service()) {
-        kfs.Set("CQJY_KFSSN", kDeveloper);
-        kfs.Set("KFSNAME", "七号开发商");
-        controller.BindDataService(&host.service());
-        controller.ConfigXML = &config;
-        controller.KFS = &kfs;
-        controller.AppName = TpcConfigXML::DefaultAppName();
-    }
-    TpcConfigXML config;
-    TCQJY_KFS kfs;
+    explicit Register(TestHost& host) { host.bind(controller); }
     TpcCommunity controller;
 };
 
@@ -73,34 +65,34 @@ TEST(CommunityRegister, PagesThroughTheDevelopersCommunitiesOnly) {
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
         TSearch& search = *form.Search();
-        EXPECT_EQ(form.QueryCombo()->currentText(), "小区资料-小区资料搜索");
-        EXPECT_EQ(form.KeyEdit()->text(), "%");
+        EXPECT_EQ(form.ui().cbSearchObj->currentText(), "小区资料-小区资料搜索");
+        EXPECT_EQ(form.ui().edtKey->text(), "%");
         EXPECT_GT(search.RecordCount, 0) << "the form opens on the first page of every community";
 
-        form.Grid()->setFixedHeight(400);
-        form.Grid()->SetDefaultRowHeight(22);
-        form.SearchButton()->click();
+        form.ui().grdCommunity->setFixedHeight(400);
+        form.ui().grdCommunity->SetDefaultRowHeight(22);
+        form.ui().btnSearch->click();
         EXPECT_EQ(search.PageSize, 17);
         EXPECT_EQ(search.RecordCount, 40);
         EXPECT_EQ(search.PageCount, 3);
-        EXPECT_EQ(form.PageLabel()->text(), "合计40条，当前页：1/3");
+        EXPECT_EQ(form.ui().lblPage->text(), "合计40条，当前页：1/3");
         EXPECT_EQ(r.controller.ComDataSet->RecordCount(), 17);
-        EXPECT_TRUE(search.CurrentSQL().contains("cqjy_kfsid='7'"));
+        EXPECT_TRUE(search.CurrentSQL().contains("cqjy_kfsid='" + developerSn(host) + "'"));
 
-        form.PrePageButton()->click(); // on page 1: the same page again
+        form.ui().btnPrePage->click(); // on page 1: the same page again
         EXPECT_EQ(search.PageIndex, 1);
         EXPECT_EQ(shownNames(*r.controller.ComDataSet).value(0), "小区001");
-        form.NextPageButton()->click();
-        form.NextPageButton()->click();
-        form.NextPageButton()->click(); // past the end: the last page again
-        EXPECT_EQ(form.PageLabel()->text(), "合计40条，当前页：3/3");
+        form.ui().btnNextPage->click();
+        form.ui().btnNextPage->click();
+        form.ui().btnNextPage->click(); // past the end: the last page again
+        EXPECT_EQ(form.ui().lblPage->text(), "合计40条，当前页：3/3");
         const QStringList last = shownNames(*r.controller.ComDataSet);
         EXPECT_EQ(last.size(), 6);
         EXPECT_FALSE(last.contains("别家花园"));
 
-        form.KeyEdit()->setText("没有这个小区");
-        form.SearchButton()->click();
-        EXPECT_EQ(form.PageLabel()->text(), "合计0条，当前页：0/0");
+        form.ui().edtKey->setText("没有这个小区");
+        form.ui().btnSearch->click();
+        EXPECT_EQ(form.ui().lblPage->text(), "合计0条，当前页：0/0");
         EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
         return 2;
     });
@@ -109,26 +101,25 @@ TEST(CommunityRegister, PagesThroughTheDevelopersCommunitiesOnly) {
 
 TEST(CommunityRegister, QuotesInTheKeyReachThePageFunctionDoubled) {
     TestHost host;
-    seed(host, 2);
-    host.exec("insert into PLRM.CQJY_COMMUNITY(ID, COMMUNITYNAME, CQJY_KFSID) values (50, '王''府井', 7)");
+    seed(host, 2, {"王'府井"});
     Register r(host);
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
-        form.KeyEdit()->setText("王'府");
-        QTest::keyClick(form.KeyEdit(), Qt::Key_Return);
+        form.ui().edtKey->setText("王'府");
+        QTest::keyClick(form.ui().edtKey, Qt::Key_Return);
         EXPECT_EQ(shownNames(*r.controller.ComDataSet), QStringList{"王'府井"});
-        form.KeyEdit()->setText("02"); // digits in the key stay as typed on their way to the page query
-        form.SearchButton()->click();
+        form.ui().edtKey->setText("02"); // digits in the key stay as typed on their way to the page query
+        form.ui().btnSearch->click();
         EXPECT_EQ(shownNames(*r.controller.ComDataSet), QStringList{"小区002"});
-        form.KeyEdit()->setText("王'府");
-        form.SearchButton()->click();
-        form.ConfirmButton()->click();
+        form.ui().edtKey->setText("王'府");
+        form.ui().btnSearch->click();
+        form.ui().btnConfirm->click();
         return 2;
     });
     ASSERT_TRUE(r.controller.ShowComSearchFormWithKFS());
     const TCQJY_COMMUNITY* c = r.controller.Community();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->AsString("ID"), "50");
+    EXPECT_EQ(c->AsString("ID"), host.demo().moreCommunityIds.last());
     EXPECT_EQ(c->AsString("COMMUNITYNAME"), "王'府井");
     EXPECT_EQ(c->GetCQJY_KFS().AsString("KFSNAME"), "七号开发商");
     EXPECT_EQ(c->RecordState(), TBasicDTO::stNew) << "a choice does not change the record state";
@@ -142,10 +133,10 @@ TEST(CommunityRegister, WithoutADeveloperNothingIsSearched) {
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
         EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
-        form.KeyEdit()->setText("小区");
-        form.SearchButton()->click();
+        form.ui().edtKey->setText("小区");
+        form.ui().btnSearch->click();
         EXPECT_TRUE(r.controller.ComDataSet->IsEmpty());
-        form.ConfirmButton()->click(); // confirm with no rows: the community stays as it was
+        form.ui().btnConfirm->click(); // confirm with no rows: the community stays as it was
         return 2;
     });
     EXPECT_TRUE(r.controller.ShowComSearchForm());
@@ -172,17 +163,17 @@ namespace {
 // Registers a community through the choice form's register button.
 void registerThroughChoice(TestHost& host, Register& r, const QString& name, bool expectStored) {
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
-        choice(f).RegisterButton()->click();
+        choice(f).ui().btnRegister->click();
         return 2;
     });
     host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
         auto& form = static_cast<Tfrmcommunityfound&>(f);
-        EXPECT_FALSE(form.DetailCheck()->isVisible());
-        EXPECT_EQ(form.DeveloperNameEdit()->text(), "七号开发商");
+        EXPECT_FALSE(form.ui().chkDetail->isVisible());
+        EXPECT_EQ(form.ui().edtKFSName->text(), "七号开发商");
         EXPECT_EQ(form.windowTitle(), "创建小区");
-        form.NameEdit()->setText(name);
+        form.ui().COMMUNITYNAMEW->setText(name);
         f.findChild<QLineEdit*>("PROJECTPOSITIONW")->setText("新路'1号");
-        form.CommitButton()->click();
+        form.ui().btnCommit->click();
         return 2;
     });
     EXPECT_EQ(r.controller.ShowComSearchForm(), expectStored) << name.toStdString();
@@ -203,7 +194,7 @@ TEST(CommunityRegister, RegistersANewCommunityWithItsNegativeKey) {
         host.value(QString("select CLASS||'|'||UPDATECOUNT||'|'||PROJECTPOSITION||'|'||CQJY_KFSCLASS||'|'||"
                            "CQJY_KFSID||'|'||ZX_FLAG_COMMUNITY from PLRM.CQJY_COMMUNITY where ID='%1'")
                        .arg(key)),
-        "TCQJY_COMMUNITYDAO|1|新路'1号|TCQJY_KFSDAO|7|1");
+        "TCQJY_COMMUNITYDAO|1|新路'1号|TCQJY_KFSDAO|" + developerSn(host) + "|1");
 }
 
 TEST(CommunityRegister, ARegistrationThatCannotBeStoredRollsBackAndKeepsTheFormOpen) {
@@ -212,14 +203,14 @@ TEST(CommunityRegister, ARegistrationThatCannotBeStoredRollsBackAndKeepsTheFormO
     Register r(host);
     host.service().engine().faults().failStatement = 1;
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
-        choice(f).RegisterButton()->click();
+        choice(f).ui().btnRegister->click();
         EXPECT_TRUE(f.isVisible());
         return 2;
     });
     host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
         auto& form = static_cast<Tfrmcommunityfound&>(f);
-        form.NameEdit()->setText("失败小区");
-        form.CommitButton()->click();
+        form.ui().COMMUNITYNAMEW->setText("失败小区");
+        form.ui().btnCommit->click();
         EXPECT_TRUE(f.isVisible()) << "the form stays open for another try";
         return 2;
     });
@@ -254,7 +245,8 @@ TEST(CommunityRegister, NameChecksOnCreationAndChange) {
         Register r(host);
         if (c.change) {
             TClientDataSet row;
-            ASSERT_TRUE(host.service().GetQueryBySQL(row, "select * from PLRM.CQJY_COMMUNITY where ID=1"));
+            ASSERT_TRUE(host.service().GetQueryBySQL(row, "select * from PLRM.CQJY_COMMUNITY where ID=" +
+                                                              host.demo().communityId));
             r.controller.FillDTOByDS(row, *r.controller.Community());
         }
         if (c.answer >= 0)
@@ -263,12 +255,12 @@ TEST(CommunityRegister, NameChecksOnCreationAndChange) {
         host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
             auto& form = static_cast<Tfrmcommunityfound&>(f);
             EXPECT_EQ(form.windowTitle(), c.change ? "小区变更" : "创建小区");
-            form.NameEdit()->setText(QString::fromUtf8(c.name));
-            form.CommitButton()->click();
+            form.ui().COMMUNITYNAMEW->setText(QString::fromUtf8(c.name));
+            form.ui().btnCommit->click();
             stayedOpen = f.isVisible();
             return 2;
         });
-        const bool stored = r.controller.ShowCommunityForm(c.change ? "1" : "", false);
+        const bool stored = r.controller.ShowCommunityForm(c.change ? host.demo().communityId : "", false);
         const bool expectStored = c.message && !*c.message;
         EXPECT_EQ(stored, expectStored);
         EXPECT_EQ(stayedOpen, !expectStored);
@@ -279,19 +271,20 @@ TEST(CommunityRegister, NameChecksOnCreationAndChange) {
             EXPECT_TRUE(host.user().sawText("已经有相似的小区名被添加,是否继续添加？"));
         }
         if (c.change && expectStored) {
-            EXPECT_EQ(
-                host.value(
-                    "select COMMUNITYNAME||'|'||PROPERTYMANAGEMENT from PLRM.CQJY_COMMUNITY where ID=1"),
-                QString::fromUtf8(c.name) + "|物业001");
+            EXPECT_EQ(host.value(
+                          "select COMMUNITYNAME||'|'||PROPERTYMANAGEMENT from PLRM.CQJY_COMMUNITY where ID=" +
+                          host.demo().communityId),
+                      QString::fromUtf8(c.name) + "|示范物业服务有限公司");
         }
     }
 }
 
 TEST(CommunityRegister, ChangingACommunityThatWasNotChosenIsRefused) {
     TestHost host;
+    seed(host, 1);
     Register r(host);
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
-        choice(f).CancelButton()->click();
+        choice(f).ui().btnCancel->click();
         return 1;
     });
     EXPECT_FALSE(r.controller.ShowComSearchForm());
@@ -302,20 +295,14 @@ TEST(CommunityRegister, ChangingACommunityThatWasNotChosenIsRefused) {
 
 namespace {
 
-// Every column of one row, as text, to compare a row before and after.
 QString wholeRow(TestHost& host, const QString& table, const QString& where) {
-    TClientDataSet row;
-    EXPECT_TRUE(host.service().GetQueryBySQL(row, QString("select * from %1 where %2").arg(table, where)));
-    QStringList values;
-    for (int i = 0; i < row.FieldCount(); ++i)
-        values << row.Fields(i).FieldName() + "=" + row.Fields(i).AsString();
-    return values.join('|');
+    return host.wholeRow(QString("select * from %1 where %2").arg(table, where));
 }
 
 QStringList comboItems(Tfrmchoosecommunity& form) {
     QStringList items;
-    for (int i = 0; i < form.QueryCombo()->count(); ++i)
-        items << form.QueryCombo()->itemText(i);
+    for (int i = 0; i < form.ui().cbSearchObj->count(); ++i)
+        items << form.ui().cbSearchObj->itemText(i);
     return items;
 }
 
@@ -350,9 +337,9 @@ TEST(CommunityRegister, NoQueryOfTheChoiceShowsOrChangesAnotherDevelopersCommuni
             bool chose = false;
             host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
                 Tfrmchoosecommunity& form = choice(f);
-                form.QueryCombo()->setCurrentText(item);
-                form.KeyEdit()->setText("%");
-                form.SearchButton()->click();
+                form.ui().cbSearchObj->setCurrentText(item);
+                form.ui().edtKey->setText("%");
+                form.ui().btnSearch->click();
                 TClientDataSet& rows = *controller.ComDataSet;
                 if (rows.Active() && rows.FindField("CQJY_KFSID").IsValid()) {
                     for (rows.First(); !rows.Eof(); rows.Next())
@@ -364,7 +351,7 @@ TEST(CommunityRegister, NoQueryOfTheChoiceShowsOrChangesAnotherDevelopersCommuni
                     rows.First();
                     rows.Locate("ID", other.communityId);
                     const bool community = rows.FindField("PROPERTYMANAGEMENT").IsValid();
-                    form.ConfirmButton()->click();
+                    form.ui().btnConfirm->click();
                     chose = !f.isVisible();
                     EXPECT_EQ(chose, community) << "only a row of the community query is a choice";
                     if (!chose) {
@@ -375,7 +362,8 @@ TEST(CommunityRegister, NoQueryOfTheChoiceShowsOrChangesAnotherDevelopersCommuni
                 if (chose && change) {
                     // The developer's own community opens for change; closed unchanged.
                     host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
-                        EXPECT_EQ(static_cast<Tfrmcommunityfound&>(f).NameEdit()->text(), "示范花园");
+                        EXPECT_EQ(static_cast<Tfrmcommunityfound&>(f).ui().COMMUNITYNAMEW->text(),
+                                  "示范花园");
                         return 2;
                     });
                 }
@@ -414,10 +402,10 @@ TEST(CommunityRegister, AFailedQueryIsToldAndThePageKeepsItsRows) {
     host.user().expectForm("frmchoosecommunity", [&](QDialog& f) {
         Tfrmchoosecommunity& form = choice(f);
         EXPECT_EQ(controller.ComDataSet->RecordCount(), 1) << "the developer's community on the first page";
-        const QString label = form.PageLabel()->text();
+        const QString label = form.ui().lblPage->text();
         // The surveying query has no developer column: the appended condition makes it fail.
-        form.QueryCombo()->setCurrentText("测绘房屋整栋资料");
-        form.SearchButton()->click();
+        form.ui().cbSearchObj->setCurrentText("测绘房屋整栋资料");
+        form.ui().btnSearch->click();
         const ScriptedUser::Message m = host.user().lastMessage();
         EXPECT_EQ(m.title, "小区查询提示");
         EXPECT_EQ(m.kind, "error");
@@ -425,8 +413,40 @@ TEST(CommunityRegister, AFailedQueryIsToldAndThePageKeepsItsRows) {
         EXPECT_TRUE(m.text.contains("cqjy_kfsid", Qt::CaseInsensitive)) << m.text.toStdString();
         EXPECT_EQ(controller.ComDataSet->RecordCount(), 1);
         EXPECT_EQ(shownNames(*controller.ComDataSet), QStringList{"示范花园"});
-        EXPECT_EQ(form.PageLabel()->text(), label);
+        EXPECT_EQ(form.ui().lblPage->text(), label);
         return 2;
     });
     controller.ShowComSearchForm();
+}
+
+TEST(CommunityRegister, AFailureAtEveryStepOfACreationOrAChangeStoresNothing) {
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(change ? "change" : "creation");
+        TestHost host;
+        host.loginDeveloper();
+        const QString name = change ? "示范新苑" : "新家园";
+        failEveryStepOfCommit(
+            host,
+            [&] {
+                TpcCommunity controller;
+                host.bind(controller);
+                if (change)
+                    controller.Community()->Set("ID", host.demo().communityId);
+                host.user().expectForm("frmcommunityfound", [&](QDialog& f) {
+                    auto& form = static_cast<Tfrmcommunityfound&>(f);
+                    form.ui().COMMUNITYNAMEW->setText(name);
+                    form.ui().btnCommit->click();
+                    return 2;
+                });
+                if (change)
+                    host.user().answer(true); // 示范花园 is similar to 示范新苑
+                controller.ShowCommunityForm(change ? host.demo().communityId : QString(), false);
+            },
+            [&](const ScriptedUser& user) {
+                EXPECT_EQ(user.lastMessage().text, "小区[" + name + "]提交失败！");
+                EXPECT_EQ(user.lastMessage().title, "小区资料提交提示");
+            });
+        EXPECT_EQ(host.count("select * from PLRM.CQJY_COMMUNITY where COMMUNITYNAME = '" + name + "'"), 1);
+        EXPECT_EQ(host.count("PLRM.CQJY_COMMUNITY"), change ? 1 : 2);
+    }
 }
