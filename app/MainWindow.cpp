@@ -36,9 +36,15 @@ QMenu* MainWindow::menu(MenuArea area) const {
     return nullptr;
 }
 
+namespace {
+
+const MenuArea kAreas[] = {MenuArea::Register,  MenuArea::Surveying, MenuArea::Applications,
+                           MenuArea::Materials, MenuArea::Contracts, MenuArea::Transfer};
+
+} // namespace
+
 void MainWindow::buildMenus(const QList<PluginEntry>& entries, const HostContext& context) {
-    for (MenuArea area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications,
-                          MenuArea::Materials, MenuArea::Contracts, MenuArea::Transfer})
+    for (MenuArea area : kAreas)
         menu(area)->clear();
     for (const PluginEntry& entry : entries) {
         QMenu* m = menu(entry.Menu);
@@ -56,8 +62,7 @@ void MainWindow::buildMenus(const QList<PluginEntry>& entries, const HostContext
         });
     }
     // An area without an entry for these users cannot be opened.
-    for (MenuArea area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications,
-                          MenuArea::Materials, MenuArea::Contracts, MenuArea::Transfer}) {
+    for (MenuArea area : kAreas) {
         bool any = false;
         for (const QAction* a : menu(area)->actions())
             any = any || (a->isVisible() && !a->isSeparator());

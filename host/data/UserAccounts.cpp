@@ -25,15 +25,22 @@ bool UserAccounts::fail(const QString& why) {
     return false;
 }
 
+QString UserAccounts::hashOf(const QString& password) {
+    if (password.isEmpty()) {
+        fail(QStringLiteral("the password is empty"));
+        return QString();
+    }
+    const QString hash = PasswordHash::hash(password);
+    if (hash.isEmpty())
+        fail(QStringLiteral("the password could not be hashed"));
+    return hash;
+}
+
 bool UserAccounts::createUser(const QString& login, const QString& password, const QString& enterpriseId,
                               const QString& userName, qint64* sysUserSn) {
     lastError_.clear();
-    if (password.isEmpty())
-        return fail(QStringLiteral("the password is empty"));
-    const QString hash = PasswordHash::hash(password);
-    if (hash.isEmpty())
-        return fail(QStringLiteral("the password could not be hashed"));
-    return insertUser(login, hash, enterpriseId, userName, sysUserSn);
+    const QString hash = hashOf(password);
+    return !hash.isEmpty() && insertUser(login, hash, enterpriseId, userName, sysUserSn);
 }
 
 bool UserAccounts::addUser(const QString& login, const QString& enterpriseId, const QString& userName,
@@ -167,11 +174,9 @@ std::optional<AccountInfo> UserAccounts::authenticate(const QString& login, cons
 
 bool UserAccounts::setPassword(const QString& login, const QString& password) {
     lastError_.clear();
-    if (password.isEmpty())
-        return fail(QStringLiteral("the password is empty"));
-    const QString hash = PasswordHash::hash(password);
+    const QString hash = hashOf(password);
     if (hash.isEmpty())
-        return fail(QStringLiteral("the password could not be hashed"));
+        return false;
     QueryResult r;
     DbEngine& engine = service_.engine();
     if (!engine.execute(QStringLiteral("update PLRM.UM_SYSUSER set PASSWORDHASH = %1 where LOGINNAME = %2")

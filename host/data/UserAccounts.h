@@ -49,6 +49,8 @@ public:
 
 private:
     bool fail(const QString& why);
+    // The Argon2id hash of a password; empty, with the reason kept, for an empty password.
+    QString hashOf(const QString& password);
     bool insertUser(const QString& login, const QString& hash, const QString& enterpriseId,
                     const QString& userName, qint64* sysUserSn);
     TdmBasicService& service_;

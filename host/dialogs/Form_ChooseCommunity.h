@@ -5,12 +5,7 @@
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TSearch;
-class TSkinColorDBGrid;
 
 // The host's community choice form: the query combo and key edit of its search component, the
 // result grid, the page label and buttons, and the register, confirm and cancel buttons. The

@@ -5,10 +5,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-
 // The host's community form: one edit per community property (suffix "W"), the developer's name
 // (read only), the detail check box and the commit and close buttons. The community controller
 // fills it, wires its buttons and reads it back.

@@ -3,9 +3,6 @@
 #include "forms/TfrmBasic.h"
 #include "ui_TfrmLogin.h"
 
-class QLineEdit;
-class QPushButton;
-
 // The host's login form: user name, password, login and cancel, and the enterprise-registration
 // entry that stays hidden unless a login controller switches it on. The login controller wires
 // the buttons; the form itself only closes with cancel (modal result 2).

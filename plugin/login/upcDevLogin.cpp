@@ -48,10 +48,8 @@ void TpcDevLogin::ShowDevApplyForm(QObject*) {
 
 void TpcDevLogin::BindContext(const HostContext& context) {
     TpcLogin::BindContext(context);
-    if (context.KFS) {
+    if (context.KFS)
         KFS->Assign(*context.KFS);
-        lastKind_ = LoginKind::Developer;
-    }
 }
 
 bool TpcDevLogin::ShowDevInfoForm() {
