@@ -93,9 +93,9 @@ void TpcReceiveFruit::doCHeckCommit() {
         logs = QStringLiteral("测绘成果退件。操作员意见为：") + opinion + QStringLiteral("。");
         flag = 4;
         stem = QStringLiteral("测绘成果退件");
-    } else if (verdict == QLatin1String("退回") || verdict == QLatin1String("接收")) {
+    } else if (verdict == QStringLiteral("退回") || verdict == QStringLiteral("接收")) {
         logs = verdict + QStringLiteral("测绘成果资料。操作员意见为：") + opinion + QStringLiteral("。");
-        flag = verdict == QLatin1String("接收") ? 3 : 4;
+        flag = verdict == QStringLiteral("接收") ? 3 : 4;
         stem = verdict + QStringLiteral("测绘成果");
     } else {
         tell(QStringLiteral("查验结果不能为空！"));
