@@ -54,8 +54,9 @@ bool loadDeveloper(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys
 
 // Loads the demo: the demo developer (with that login and password when a login name is given),
 // one sales agency with its enterprise, two surveying companies and, with a login, a valid
-// surveying commission of that user with its delivered project. False with the reason, and nothing stored,
-// when the demo is there already or a statement fails.
+// surveying commission of that user with its delivered project. False with the reason when the
+// demo is there already or a statement fails; nothing is stored then, but for the login and the
+// commission, which follow the main batch and fail after it.
 bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,
           QString* error);
 

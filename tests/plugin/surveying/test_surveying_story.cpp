@@ -182,3 +182,24 @@ TEST(SurveyingStory, ThePendingAndDeliveredSearchesPageThroughTheEnterprisesRows
         EXPECT_FALSE(search.ShowDatumSearchForm(false));
     }
 }
+
+// The demo's commission names its login's user; without a login there is none.
+TEST(SurveyingStory, TheDemoCommissionsOnlyWithALogin) {
+    for (const QString& login : {QString("demo"), QString()}) {
+        SCOPED_TRACE(login.toStdString());
+        TestHost host;
+        DemoKeys keys;
+        QString error;
+        ASSERT_TRUE(DemoData::load(host.service(), login, QString(), &keys, &error)) << error.toStdString();
+        EXPECT_EQ(
+            host.count(
+                "select * from PLRM.UM_ENTERPRISE where ENTERPRISETYPE = '房地产测绘公司' and VALID = 1"),
+            2);
+        EXPECT_EQ(host.column("select SYSUSERSN||'|'||ZX_FLAG||'|'||CHGSID from PLRM.FCCH_CHGL_REQUEST"),
+                  login.isEmpty()
+                      ? QStringList()
+                      : QStringList{QString("%1|1|%2").arg(keys.sysUserSn).arg(keys.surveyorIds.first())});
+        EXPECT_EQ(host.column("select FCCH_CHGLSN from PLRM.FCCH_CHGL"),
+                  login.isEmpty() ? QStringList() : QStringList{QString::number(keys.commissionSn)});
+    }
+}
