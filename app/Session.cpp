@@ -7,8 +7,10 @@
 #include "data/TdmBasicService.h"
 #include "login/upcDevLogin.h"
 #include "package/QuorlithPackage.h"
+#include "plugins/TDllManager.h"
 
-Session::Session() : login_(std::make_unique<TpcDevLogin>()) {
+Session::Session() : login_(std::make_unique<TpcDevLogin>()), dlls_(std::make_unique<TDllManager>()) {
+    dlls_->LoadDLLs();
     PluginEntries::Install(QuorlithPackage::Entries());
 }
 
@@ -52,6 +54,7 @@ bool Session::login() {
     context_.ConfigXML = config_.get();
     context_.AppName = TpcConfigXML::DefaultAppName();
     context_.Parent = shell_.get();
+    context_.DllManager = dlls_.get();
     HostContext::SetCurrent(&context_);
     if (shell_)
         buildMenus();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class MainWindow;
+class TDllManager;
 class TdmBasicService;
 class TpcConfigXML;
 class TpcDevLogin;
@@ -45,5 +46,6 @@ private:
     std::unique_ptr<TpcDevLogin> login_;
     std::unique_ptr<TpcConfigXML> config_;
     std::unique_ptr<MainWindow> shell_;
+    std::unique_ptr<TDllManager> dlls_; // one for the whole run, handed on through the context
     HostContext context_;
 };

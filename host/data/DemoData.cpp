@@ -4,6 +4,11 @@
 #include "TdmBasicService.h"
 #include "UserAccounts.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
 using oravalue::literal;
 
 namespace {
@@ -200,33 +205,139 @@ void composeSurveyors(TdmBasicService& service, Load& load, DemoKeys& k, QString
     }
 }
 
-// The commission names the login's user, so it is stored once that user exists.
+// A floor plan as the surveyors deliver it: walls of a two-room flat, in `ink`.
+bool drawPlan(const QString& file, const QColor& ink) {
+    QImage image(480, 360, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(ink, 6));
+    painter.drawRect(30, 30, 420, 300);
+    painter.drawLine(250, 30, 250, 200);
+    painter.drawLine(30, 200, 450, 200);
+    painter.setPen(QPen(ink, 2, Qt::DashLine));
+    painter.drawLine(140, 200, 140, 330);
+    painter.end();
+    return image.save(file, "PNG");
+}
+
+// One delivered project of the login's user, accepted: the commission, the project, the surveyed
+// buildings and units of the community (each unit naming its register unit) and the plan of the
+// first unit, whose blob follows the batch. The key, or 0.
+qint64 addProject(TdmBasicService& service, const DeveloperSpec& spec, const DemoKeys& k, const QString& type,
+                  const QString& projectName, QString* why) {
+    const bool predicted = type == QStringLiteral("商品房预测");
+    const qint64 sn = nextValue(service, QStringLiteral("PLRM.FCCH_CHGLSN"), why);
+    const qint64 parent = sn ? nextValue(service, QStringLiteral("PLRM.FCCH_CHGLSN"), why) : 0;
+    if (!parent)
+        return 0;
+    const QString location = literal(spec.position + spec.communityName);
+    const QString project = literal(projectName);
+    const QString name = literal(spec.enterpriseName);
+    StringArray batch;
+    batch.Add(
+        QStringLiteral(
+            "insert into PLRM.FCCH_CHGL_REQUEST (FCCH_CHGLSN, ID, WTR, JSDW, ZX_FLAG, WT_DATE, FWZL, "
+            "GCMC, WTBMFLAG, CHGSID, WTLX, SYSUSERSN) values (%1, %1, %2, %2, 1, "
+            "to_date('2024-03-15', 'yyyy-mm-dd'), %3, %4, 'KFSYC', %5, %6, %7)")
+            .arg(num(sn), name, location, project, k.surveyorIds.first(), literal(type), num(k.sysUserSn)));
+    batch.Add(QStringLiteral(
+                  "insert into PLRM.FCCH_CHGL (FCCH_CHGLSN, ID, GCMC, FWZL, WTR, JSDW, WT_DATE, CHLX, "
+                  "CHWC_FLAG, YJ_FLAG) values (%1, %1, %2, %3, %4, %4, to_date('2024-03-15', 'yyyy-mm-dd'), "
+                  "%5, 1, 3)")
+                  .arg(num(sn), project, location, name, literal(type)));
+    batch.Add(QStringLiteral("insert into PLRM.FCCH_CHGL_SPF (ID, FCCH_CHGLSN) values (%1, %2)")
+                  .arg(num(parent), num(sn)));
+    // Measured areas differ a little from the predicted ones, as they do.
+    const double area = predicted ? kUnitArea : 89.62;
+    const double inner = predicted ? kInnerArea : 75.31;
+    const QString areas = predicted ? QStringLiteral("null, null, null, %1, %2, %3")
+                                    : QStringLiteral("%1, %2, %3, null, null, null");
+    qint64 planned = 0;
+    for (qsizetype b = 0; b < k.buildingSn.size(); ++b) {
+        const qint64 building = nextValue(service, QStringLiteral("PLRM.FCCH_CHGLSN"), why);
+        if (!building)
+            return 0;
+        const QString number = QStringLiteral("%1栋").arg(b + 1);
+        const int units = spec.floors * spec.unitsPerFloor;
+        batch.Add(
+            QStringLiteral("insert into PLRM.FCCH_CQJY_SPF (FCCH_SPFSN, ZT, SPFDH, SPFCS, FWZTS, "
+                           "HAVE_DT_FLAG, ID, XMZL_SPF, JZZMJ, JZJG, FCCH_CHGLSN) values (%1, '完成', %2, "
+                           "%3, %4, 1, %1, %5, %6, '钢混', %7)")
+                .arg(num(building), literal(number), num(spec.floors), num(units), location,
+                     oravalue::numberText(units * area), num(sn)));
+        batch.Add(QStringLiteral("insert into PLRM.FCCH_CHGL_SPF_SPFLIST (PARENTID, CHILDID) values (%1, %2)")
+                      .arg(num(parent), num(building)));
+        if (!service.GetData(QStringLiteral("select CQJY_FWFHSN, ZRC, FH, FWZL_FWFHB from PLRM.CQJY_FWFHB "
+                                            "where CQJY_SPFSN = %1 order by ZRC, FH")
+                                 .arg(num(k.buildingSn.at(b))))) {
+            *why = service.lastError();
+            return 0;
+        }
+        TClientDataSet registered;
+        registered.TakeRows(*service.QueryDataSet());
+        for (registered.First(); !registered.Eof(); registered.Next()) {
+            const qint64 unit = nextValue(service, QStringLiteral("PLRM.FCCH_CHGLSN"), why);
+            if (!unit)
+                return 0;
+            if (!planned)
+                planned = unit;
+            const QString floor = registered.FieldByName(QStringLiteral("ZRC")).AsString();
+            const QString fh = registered.FieldByName(QStringLiteral("FH")).AsString();
+            // The second unit of the first floor is price-limited housing (限价房).
+            const int restriction = floor == QLatin1String("1") && fh == QLatin1String("02") ? 4 : 0;
+            batch.Add(
+                QStringLiteral(
+                    "insert into PLRM.FCCH_CQJY_FWFHB (FCCH_FWFHSN, CQJY_FWFHSN, ZT, ZRC, DISPLAYLAYER, FH, "
+                    "FH_PREFIX, FH_POSTFIX, SELF_OWN_FLAG, JZMJ_FWFHB, TNMJ_FWFHB, FTMJ_FWFHB, "
+                    "YCJZMJ_FWFHB, YCTNMJ_FWFHB, YCFTMJ_FWFHB, FJ_FWFHB, FWXZ, FWHXJG, FWYT_FWFHB, ID, "
+                    "FWZL_FWFHB) values (%1, %2, '完成', %3, %4, %5, '', '', %6, %7, '6800', '商品房', "
+                    "'三室两厅', '住宅', %1, %8)")
+                    .arg(num(unit), registered.FieldByName(QStringLiteral("CQJY_FWFHSN")).AsString(), floor,
+                         literal(floor), literal(fh), num(restriction),
+                         areas.arg(oravalue::numberText(area), oravalue::numberText(inner),
+                                   oravalue::numberText(area - inner)),
+                         literal(registered.FieldByName(QStringLiteral("FWZL_FWFHB")).AsString())));
+            batch.Add(
+                QStringLiteral("insert into PLRM.FCCH_CQJY_SPF_FWFHB (PARENTID, CHILDID) values (%1, %2)")
+                    .arg(num(building), num(unit)));
+        }
+    }
+    const qint64 plan = planned ? nextValue(service, QStringLiteral("PLRM.FCCH_FHTSN"), why) : 0;
+    if (plan)
+        batch.Add(
+            QStringLiteral("insert into PLRM.FCCH_CHGL_FHT (FCCH_FHTSN, BH, FCCH_FWFHSN, FCCH_CHGLSN, ID) "
+                           "values (%1, %2, %3, %4, %1)")
+                .arg(num(plan), literal(QStringLiteral("FHT-%1").arg(planned)), num(planned), num(sn)));
+    if (!service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
+        *why = service.UserManagerService()->lastError();
+        return 0;
+    }
+    if (plan) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plan.png"));
+        if (!dir.isValid() || !drawPlan(file, predicted ? QColor(0, 70, 160) : QColor(150, 40, 0))) {
+            *why = QStringLiteral("the demo's floor plan could not be drawn");
+            return 0;
+        }
+        if (!service.UploadBlob(QStringLiteral("PLRM.FCCH_CHGL_FHT"), QStringLiteral("FHT"),
+                                QStringLiteral("FCCH_FHTSN"), num(plan), file)) {
+            *why = service.lastError();
+            return 0;
+        }
+    }
+    return sn;
+}
+
+// The commissions name the login's user, so they are stored once that user exists.
 bool addCommission(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys& k, QString* why) {
     if (k.sysUserSn == 0 || k.surveyorIds.isEmpty())
         return true;
-    const qint64 sn = nextValue(service, QStringLiteral("PLRM.FCCH_CHGLSN"), why);
-    if (!sn)
-        return false;
-    const QString location = literal(spec.position + spec.communityName);
-    const QString project = literal(spec.communityName + QStringLiteral("一期"));
-    const QString name = literal(spec.enterpriseName);
-    StringArray batch;
-    batch.Add(QStringLiteral(
-                  "insert into PLRM.FCCH_CHGL_REQUEST (FCCH_CHGLSN, ID, WTR, JSDW, ZX_FLAG, WT_DATE, FWZL, "
-                  "GCMC, WTBMFLAG, CHGSID, WTLX, SYSUSERSN) values (%1, %1, %2, %2, 1, "
-                  "to_date('2024-03-15', 'yyyy-mm-dd'), %3, %4, 'KFSYC', %5, '商品房预测', %6)")
-                  .arg(num(sn), name, location, project, k.surveyorIds.first(), num(k.sysUserSn)));
-    batch.Add(
-        QStringLiteral("insert into PLRM.FCCH_CHGL (FCCH_CHGLSN, ID, GCMC, FWZL, WTR, JSDW, WT_DATE, CHLX, "
-                       "CHWC_FLAG) values (%1, %1, %2, %3, %4, %4, to_date('2024-03-15', 'yyyy-mm-dd'), "
-                       "'商品房预测', 1)")
-            .arg(num(sn), project, location, name));
-    if (!service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
-        *why = service.UserManagerService()->lastError();
-        return false;
-    }
-    k.commissionSn = sn;
-    return true;
+    const QString project = spec.communityName + QStringLiteral("一期");
+    k.commissionSn = addProject(service, spec, k, QStringLiteral("商品房预测"), project, why);
+    k.measuredCommissionSn = k.commissionSn ? addProject(service, spec, k, QStringLiteral("商品房实测"),
+                                                         project + QStringLiteral("实测"), why)
+                                            : 0;
+    return k.measuredCommissionSn != 0;
 }
 
 // The history copies live in a database of their own, loaded through its writer connection; they

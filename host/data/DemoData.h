@@ -22,6 +22,7 @@ struct DemoKeys {
     QString login;
     QStringList surveyorIds; // the demo's surveying companies (UM_ENTERPRISE.ID)
     qint64 commissionSn = 0; // the demo login's valid surveying commission and its project; 0 when none
+    qint64 measuredCommissionSn = 0; // the same for the measured result (商品房实测); 0 when none
 };
 
 // One developer enterprise as the demo and the tests build it: its enterprise row, an active
@@ -53,8 +54,10 @@ DeveloperSpec demoDeveloper();
 bool loadDeveloper(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys* keys, QString* error);
 
 // Loads the demo: the demo developer (with that login and password when a login name is given),
-// one sales agency with its enterprise, two surveying companies and, with a login, a valid
-// surveying commission of that user with its delivered project. False with the reason when the
+// one sales agency with its enterprise, two surveying companies and, with a login, two valid
+// surveying commissions of that user with their delivered projects, one predicted (商品房预测) and one
+// measured (商品房实测), each accepted, with the surveyed buildings and units of the community and a
+// floor plan of the first unit. False with the reason when the
 // demo is there already or a statement fails; nothing is stored then, but for the login and the
 // commission, which follow the main batch and fail after it.
 bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,

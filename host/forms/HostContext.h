@@ -7,6 +7,7 @@
 class QWidget;
 class TCQJY_AGENT;
 class TCQJY_KFS;
+class TDllManager;
 class TbsSkinData;
 class TdmBasicService;
 class TpcConfigXML;
@@ -26,6 +27,7 @@ struct HostContext {
     QString AppName;           // the application name of the query configuration
     QWidget* Parent = nullptr; // the window forms open over
     TbsSkinData* SkinData = nullptr;
+    TDllManager* DllManager = nullptr; // the program's auxiliary libraries (the drawing viewer)
 
     bool IsDeveloper() const { return KFS != nullptr; }
     bool IsAgency() const { return Agent != nullptr && KFS == nullptr; }

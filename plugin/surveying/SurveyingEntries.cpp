@@ -5,6 +5,7 @@
 #include "search/TvqDatumSearch.h"
 #include "upcReceiveFruit.h"
 #include "upcSelectCHGS.h"
+#include "upcShowCHCGDETAIL.h"
 
 namespace SurveyingEntries {
 
@@ -13,9 +14,9 @@ namespace {
 const QString kGroup = QStringLiteral("开发商通用资料查询数据集");
 
 // One row of the enterprise's own rows of a configured query, chosen by the user; its key, or empty
-// when the user gave up.
+// when the user gave up. `type`, when given, gets the row's surveying type.
 QString choose(const HostContext& context, const QString& dataSet, const QString& caption,
-               const QString& keyColumn) {
+               const QString& keyColumn, QString* type = nullptr) {
     TClientDataSet rows;
     rows.SetDataService(context.DataService);
     TvqDatumSearch search;
@@ -31,6 +32,8 @@ QString choose(const HostContext& context, const QString& dataSet, const QString
     search.AppName = context.AppName;
     if (!search.ShowDatumSearchForm(true))
         return QString();
+    if (type)
+        *type = rows.FieldByName(QStringLiteral("CHLX")).AsString();
     return rows.FieldByName(keyColumn).AsString();
 }
 
@@ -39,9 +42,22 @@ QString choosePending(const HostContext& context) {
                   QStringLiteral("FCCH_CHGLSN"));
 }
 
-QString chooseDelivered(const HostContext& context) {
+QString chooseDelivered(const HostContext& context, QString* type = nullptr) {
     return choose(context, QStringLiteral("测绘成果项目查询集"), QStringLiteral("测绘成果项目查询"),
-                  QStringLiteral("FCCH_CHGLSN"));
+                  QStringLiteral("FCCH_CHGLSN"), type);
+}
+
+void showResults(const HostContext& context) {
+    QString type;
+    const QString key = chooseDelivered(context, &type);
+    if (key.isEmpty())
+        return;
+    TpcShowCHCGDETAIL viewer;
+    viewer.BindContext(context);
+    viewer.ChglSN = key;
+    viewer.SurveyType = type;
+    viewer.DllManager = context.DllManager;
+    viewer.showModel();
 }
 
 // A commission controller over the context, with a dataset of its own bound to the data service.
@@ -126,6 +142,7 @@ QList<PluginEntry> Entries() {
         [](const HostContext& c) { checkResults(c, QString()); }, true));
     entries.append(entry("actSurveyResultReturn", QStringLiteral("测绘成果退件(&R)..."),
                          [](const HostContext& c) { checkResults(c, QStringLiteral("退件")); }));
+    entries.append(entry("actSurveyResultView", QStringLiteral("测绘成果查看"), showResults));
     return entries;
 }
 

@@ -11,6 +11,7 @@
 #include "login/TpcLogin.h"
 #include "model/DomainRecords.h"
 #include "model/TableDef.h"
+#include "plugins/TDllManager.h"
 #include "util/SqlText.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,9 @@ const HostContext& TestHost::logIn(const QString& login) {
         config_ = std::make_unique<TpcConfigXML>(&service());
     context_.ConfigXML = config_.get();
     context_.AppName = TpcConfigXML::DefaultAppName();
+    if (!dlls_)
+        dlls_ = std::make_unique<TDllManager>();
+    context_.DllManager = dlls_.get();
     TClientDataSet row;
     TVqPageControl reader;
     reader.BindDataService(&service());

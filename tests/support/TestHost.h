@@ -11,6 +11,7 @@
 
 class TCQJY_AGENT;
 class TCQJY_KFS;
+class TDllManager;
 class TVqPageControl;
 class TdmBasicService;
 class TpcConfigXML;
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<TCQJY_KFS> kfs_;
     std::unique_ptr<TCQJY_AGENT> agent_;
     std::unique_ptr<TpcConfigXML> config_;
+    std::unique_ptr<TDllManager> dlls_; // the session's library manager
     HostContext context_;
     const HostContext* previousContext_ = nullptr;
     bool loggedIn_ = false;

@@ -102,8 +102,8 @@ TEST(SurveyingCommission, EachModeStoresItsRowWithTheTextsAsTyped) {
                     "FWZL=%2坐落|GCMC=%2项目|WTBMFLAG=KFSYC|CHGSID=%4|WTLX=商品房实测|"
                     "SYSUSERSN=%5|OLDCHGLSN=%6")
                 .arg(key, kHostile, date, f.surveyor(1 - c.shownCompany), QString::number(f.user()), old));
-        EXPECT_EQ(host.count("PLRM.FCCH_CHGL_REQUEST"), c.key ? 2 : 3)
-            << "the demo's, the fixture's, any new one";
+        EXPECT_EQ(host.count("PLRM.FCCH_CHGL_REQUEST"), c.key ? 3 : 4)
+            << "the demo's two, the fixture's, any new one";
         EXPECT_EQ(statuses(host), QStringList{"901:-1"});
         EXPECT_EQ(host.value("select ZX_FLAG from PLRM.FCCH_CHGL_REQUEST where FCCH_CHGLSN = " + f.demoKey()),
                   "1")
@@ -120,7 +120,7 @@ TEST(SurveyingCommission, AnUnknownModeSendsNothing) {
     FormselectCHGS->ui().GCMCw->setText("项目");
     EXPECT_FALSE(f.controller.MakeSQL());
     EXPECT_EQ(f.controller.SQLText, "");
-    EXPECT_EQ(host.count("PLRM.FCCH_CHGL_REQUEST"), 1);
+    EXPECT_EQ(host.count("PLRM.FCCH_CHGL_REQUEST"), 2);
     EXPECT_TRUE(host.user().messages().empty());
 }
 
@@ -141,7 +141,7 @@ TEST(SurveyingCommission, AFailedBatchKeepsTheWindowOpenAndStoresNothing) {
     EXPECT_FALSE(f.controller.ShowModalPage());
     // Only the key drawn for the row has moved on.
     EXPECT_EQ(host.count("select * from PLRM.FCCH_CHGL_REQUEST where GCMC = '失败的项目'"), 0);
-    EXPECT_EQ(host.count("PLRM.FCCH_CHGL_REQUEST"), 1);
+    EXPECT_EQ(host.count("PLRM.FCCH_CHGL_REQUEST"), 2);
     EXPECT_EQ(host.count("PLRM.UM_LOG"), 0);
 }
 
@@ -172,7 +172,8 @@ TEST(SurveyingCommission, AChangeIsDrawnUpOnlyForAValidCommissionWithoutAPending
             EXPECT_EQ(form.windowTitle(), "有效的测绘项目查询");
             QStringList keys = offered(form);
             keys.sort();
-            QStringList expected{"910", "911", "912", f.demoKey()};
+            QStringList expected{"910", "911", "912", f.demoKey(),
+                                 QString::number(host.demo().measuredCommissionSn)};
             expected.sort();
             EXPECT_EQ(keys, expected) << "the enterprise's commissions only";
             return choose(c.choices.first() == "demo" ? f.demoKey() : c.choices.first())(form);

@@ -132,7 +132,7 @@ TEST(SurveyingStory, TheDemoDeveloperCommissionsChangesSubmitsAndChecksResults) 
 TEST(SurveyingStory, ThePendingAndDeliveredSearchesPageThroughTheEnterprisesRows) {
     struct Case {
         const char* dataSet;
-        QStringList keys; // the rows offered, by the query's order
+        QStringList keys; // the rows offered, by the query's order, two a page
     };
     TestHost host;
     host.loginDeveloper();
@@ -148,9 +148,10 @@ TEST(SurveyingStory, ThePendingAndDeliveredSearchesPageThroughTheEnterprisesRows
     addCommission(host, 907, 1, other.sysUserSn, company);
     addProject(host, 907);
     const QString demo = QString::number(host.demo().commissionSn);
+    const QString measured = QString::number(host.demo().measuredCommissionSn);
     const Case cases[] = {
         {"委托测绘管理查询集", {"904", "903", "902", "901"}},
-        {"测绘成果项目查询集", {"905", "904", "903", demo}},
+        {"测绘成果项目查询集", {"905", "904", "903", measured, demo}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dataSet);
@@ -169,9 +170,10 @@ TEST(SurveyingStory, ThePendingAndDeliveredSearchesPageThroughTheEnterprisesRows
             form.findChild<QLineEdit*>("edSearchValue")->setText("%");
             form.findChild<QPushButton*>("btnSearch")->click();
             QStringList seen;
-            for (int page = 1; page <= 2; ++page) {
+            const int pages = static_cast<int>(c.keys.size() + 1) / 2;
+            for (int page = 1; page <= pages; ++page) {
                 EXPECT_EQ(form.findChild<QLabel*>("lbSearchTips1")->text(),
-                          QString("合计4条，当前页：%1/2").arg(page));
+                          QString("合计%1条，当前页：%2/%3").arg(c.keys.size()).arg(page).arg(pages));
                 for (rows.First(); !rows.Eof(); rows.Next())
                     seen << rows.FieldByName("FCCH_CHGLSN").AsString();
                 form.findChild<QPushButton*>("btnNext")->click();
@@ -195,11 +197,15 @@ TEST(SurveyingStory, TheDemoCommissionsOnlyWithALogin) {
             host.count(
                 "select * from PLRM.UM_ENTERPRISE where ENTERPRISETYPE = '房地产测绘公司' and VALID = 1"),
             2);
-        EXPECT_EQ(host.column("select SYSUSERSN||'|'||ZX_FLAG||'|'||CHGSID from PLRM.FCCH_CHGL_REQUEST"),
-                  login.isEmpty()
-                      ? QStringList()
-                      : QStringList{QString("%1|1|%2").arg(keys.sysUserSn).arg(keys.surveyorIds.first())});
-        EXPECT_EQ(host.column("select FCCH_CHGLSN from PLRM.FCCH_CHGL"),
-                  login.isEmpty() ? QStringList() : QStringList{QString::number(keys.commissionSn)});
+        const QString valid = QString("%1|1|%2|").arg(keys.sysUserSn).arg(keys.surveyorIds.first());
+        EXPECT_EQ(
+            host.column("select SYSUSERSN||'|'||ZX_FLAG||'|'||CHGSID||'|'||WTLX from PLRM.FCCH_CHGL_REQUEST "
+                        "order by FCCH_CHGLSN"),
+            login.isEmpty() ? QStringList() : QStringList({valid + "商品房预测", valid + "商品房实测"}));
+        EXPECT_EQ(host.column(
+                      "select FCCH_CHGLSN||'|'||CHLX||'|'||YJ_FLAG from PLRM.FCCH_CHGL order by FCCH_CHGLSN"),
+                  login.isEmpty() ? QStringList()
+                                  : QStringList({QString("%1|商品房预测|3").arg(keys.commissionSn),
+                                                 QString("%1|商品房实测|3").arg(keys.measuredCommissionSn)}));
     }
 }
