@@ -4,6 +4,7 @@
 #include "data/TClientDataSet.h"
 #include "util/SqlText.h"
 
+#include <QFile>
 #include <QMenu>
 
 TfrmFHPreShow* frmFHPreShow = nullptr;
@@ -82,6 +83,8 @@ QString TfrmFHPreShow::currentUnitKey() const {
 
 void TfrmFHPreShow::showFHTClick() {
     const QString key = currentUnitKey();
+    // What an earlier view left is never this row's plan.
+    QFile::remove(TFrmFHT::WorkFileName());
     bool saved = false;
     if (!key.isEmpty() && DataService) {
         TClientDataSet plan;

@@ -15,6 +15,7 @@
 #include "util/SqlText.h"
 #include "util/Texts.h"
 
+#include <QFile>
 #include <QMenu>
 #include <utility>
 
@@ -239,6 +240,8 @@ void TpcShowCHCGDETAIL::DoModifyHouse() {
 void TpcShowCHCGDETAIL::showDrawing(const QString& sql, const QString& field, const QString& title,
                                     const QString& none) {
     TCQJY_FWFHB* unit = CurFWFHB;
+    // What an earlier view left is never this unit's drawing.
+    QFile::remove(TFrmFHT::WorkFileName());
     TClientDataSet rows;
     rows.SetDataService(DataService);
     rows.SetCommandText(sql);

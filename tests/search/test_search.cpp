@@ -453,7 +453,7 @@ TEST(Search, TheEnterpriseQueriesListOnlyTheLoggedInEnterprisesRows) {
         int rows;               // the demo developer's rows
     } queries[] = {
         {"已登记的房屋分栋资料-小区登记分栋搜索", "XMZL_SPF", 2},
-        {"测绘房屋整栋资料", "XMZL_SPF", 1},
+        {"测绘房屋整栋资料", "XMZL_SPF", 5}, // the fixture's and the demo's two projects of two buildings
         {"建筑区划内共有部分资料", "QTYZ", 1},
         {"商品房初始登记资料-商品房初始登记查档", "XMZL_SPFQQ", 1},
     };

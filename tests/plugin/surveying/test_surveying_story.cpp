@@ -1,8 +1,10 @@
 #include "SurveyingFixture.h"
 #include "config/TpcConfigXML.h"
 #include "data/TdmBasicService.h"
+#include "dialogs/Form_dataSeparately2.h"
 #include "package/QuorlithPackage.h"
 #include "search/TvqDatumSearch.h"
+#include "surveying/Form_CHCGDETAIL.h"
 #include "surveying/Form_CHGLFruit.h"
 #include "surveying/Form_selectCHGS.h"
 #include "util/SqlText.h"
@@ -185,7 +187,7 @@ TEST(SurveyingStory, ThePendingAndDeliveredSearchesPageThroughTheEnterprisesRows
     }
 }
 
-// The demo's commission names its login's user; without a login there is none.
+// The demo's commissions name its login's user; without a login there are none.
 TEST(SurveyingStory, TheDemoCommissionsOnlyWithALogin) {
     for (const QString& login : {QString("demo"), QString()}) {
         SCOPED_TRACE(login.toStdString());
@@ -208,4 +210,41 @@ TEST(SurveyingStory, TheDemoCommissionsOnlyWithALogin) {
                                   : QStringList({QString("%1|商品房预测|3").arg(keys.commissionSn),
                                                  QString("%1|商品房实测|3").arg(keys.measuredCommissionSn)}));
     }
+}
+
+// The demo developer looks through its measured result from the menu: the buildings, a unit of the
+// second one with its data, and the first unit's floor plan drawn.
+TEST(SurveyingStory, TheDemoDeveloperLooksThroughADeliveredResultAndAFloorPlan) {
+    TestHost host;
+    host.loginDeveloper();
+    const QString measured = QString::number(host.demo().measuredCommissionSn);
+    QStringList unitShown;
+    bool planDrawn = false;
+    host.user().expectForm("frmDatumSearch", choose(measured));
+    host.user().expectForm("frmCHCGDETAIL", [&](QDialog& form) {
+        const auto& w = static_cast<TfrmCHCGDETAIL&>(form);
+        w.ui().GridBuild->SetCurrentRow(1);
+        w.ui().GridHouse->SetCurrentRow(11);
+        host.user().expectForm("frmdataSeparately2", [&](QDialog& dialog) {
+            const Ui::TfrmdataSeparately2& d = static_cast<TfrmdataSeparately2&>(dialog).ui();
+            unitShown = QStringList{d.edtDisplayFloor->text(), d.edtStartNumber->text(), d.lblJZMJ->text(),
+                                    d.JZMJ_FWFHBW->text()};
+            return 2;
+        });
+        w.ui().btn_ModifyHouse->click();
+        w.ui().GridBuild->SetCurrentRow(0);
+        w.ui().GridHouse->SetCurrentRow(0);
+        host.user().expectForm("FrmFHT", [&](QDialog& viewer) {
+            const auto* drawing = viewer.findChild<QWidget*>("vqDwgViewer");
+            planDrawn = drawing && !qobject_cast<const QLabel*>(drawing);
+            return 2;
+        });
+        w.ui().btn_ViewFht->click();
+        w.ui().btn_Close->click();
+        return 0;
+    });
+    run(host, "actSurveyResultView");
+    EXPECT_EQ(unitShown, QStringList({"6", "02", "建筑面积：", "89.62"}));
+    EXPECT_TRUE(planDrawn);
+    EXPECT_TRUE(host.user().messages().empty());
 }
