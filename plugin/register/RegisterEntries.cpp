@@ -18,6 +18,12 @@ QList<PluginEntry> Entries() {
                         controller.BindContext(context);
                         controller.ShowComChangeForm();
                     }});
+    entries.append({QStringLiteral("actBuildingRegister"), QStringLiteral("楼盘资料(&B)..."),
+                    MenuArea::Register, EntryUsers::Developer, [](const HostContext& context) {
+                        TpcCommunity controller;
+                        controller.BindContext(context);
+                        controller.ShowBuildingRegister();
+                    }});
     return entries;
 }
 

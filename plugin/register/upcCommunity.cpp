@@ -2,17 +2,23 @@
 
 #include "config/ProgramFolder.h"
 #include "config/TpcConfigXML.h"
+#include "controls/TInstantExposer.h"
 #include "controls/TSkinColorDBGrid.h"
 #include "data/ServerTransaction.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
+#include "dialogs/Form_Addridgepoleinfor.h"
 #include "dialogs/Form_ChooseCommunity.h"
 #include "dialogs/Form_CommunityFound.h"
+#include "dialogs/Form_PermitRegister.h"
+#include "dialogs/Form_dataSeparately2.h"
 #include "forms/Failure.h"
 #include "forms/HostContext.h"
+#include "register/CommunityStore.h"
 #include "search/TSearch.h"
 #include "util/Gbk.h"
 #include "util/SqlText.h"
+#include "util/Texts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -31,6 +39,10 @@ const QString kCreate = QStringLiteral("创建小区");
 const QString kChange = QStringLiteral("小区变更");
 const QString kCommitTitle = QStringLiteral("小区资料提交提示");
 const QString kSearchTitle = QStringLiteral("小区查询提示");
+
+const QString kBuildTitle = QStringLiteral("登记商品房提示");
+const QString kHouseTitle = QStringLiteral("分户资料编辑提示");
+const QString kHint = QStringLiteral("提示");
 
 void tell(const QString& text) {
     showDlg(kCommitTitle, text, QString(), QStringLiteral("提示"));
@@ -293,6 +305,8 @@ bool TpcCommunity::ShowCommunityForm(const QString& communityKey, bool showDetai
     frmcommunityfound->SkinData = SkinData;
     if (!showDetail)
         frmcommunityfound->ui().chkDetail->hide();
+    else
+        frmcommunityfound->ui().chkDetail->setChecked(true); // opened to edit the buildings
     InitForm();
     ActiveControls();
     frmcommunityfound->setWindowTitle(FormCaption);
@@ -319,10 +333,6 @@ void TpcCommunity::DoClose() {
 
 bool TpcCommunity::CheckForCommit() {
     return FillDTOByPage(frmcommunityfound, *community_, QStringLiteral("W"));
-}
-
-bool TpcCommunity::ShowDetailForm() {
-    return false;
 }
 
 void TpcCommunity::DoCommit() {
@@ -428,3 +438,666 @@ QString TpcCommunity::CommitCommunity(TCQJY_COMMUNITY* community, bool) {
         return QString();
     }
 }
+
+// --- buildings and units
+
+namespace {
+
+QString layerPart(const QString& layer, bool alwaysWithFloor) {
+    return alwaysWithFloor || layer != QLatin1String("0") ? layer : QString();
+}
+
+// Units of a batch are told apart by prefix, display floor, number and suffix.
+QString batchKey(const TCQJY_FWFHB& unit) {
+    return unit.AsString(QStringLiteral("FH_PREFIX")) + unit.AsString(QStringLiteral("DISPLAYLAYER")) +
+           unit.AsString(QStringLiteral("FH")) + unit.AsString(QStringLiteral("FH_POSTFIX"));
+}
+
+// A changed unit is told apart by prefix, natural floor, number and suffix.
+QString floorKey(const TCQJY_FWFHB& unit) {
+    return unit.AsString(QStringLiteral("FH_PREFIX")) +
+           QString::number(unit.AsInteger(QStringLiteral("ZRC"))) + unit.AsString(QStringLiteral("FH")) +
+           unit.AsString(QStringLiteral("FH_POSTFIX"));
+}
+
+void promote(TBasicDTO* record) {
+    if (record && record->RecordState() == TBasicDTO::stLoaded)
+        record->SetRecordState(TBasicDTO::stChanged);
+}
+
+QString padded(qint64 value, qsizetype width) {
+    QString text = QString::number(value);
+    if (text.size() < width)
+        text.prepend(QString(width - text.size(), QLatin1Char('0')));
+    return text;
+}
+
+bool readInteger(const QString& text, qint64& value) {
+    bool ok = false;
+    value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+QLineEdit* firstBadArea(const TfrmdataSeparately2& form, bool firstRequired) {
+    QLineEdit* const edits[] = {form.ui().JZMJ_FWFHBW, form.ui().TNMJ_FWFHBW, form.ui().FTMJ_FWFHBW};
+    for (int i = 0; i < 3; ++i) {
+        const QString text = edits[i]->text().trimmed();
+        if (text.isEmpty() && !(i == 0 && firstRequired))
+            continue;
+        bool ok = false;
+        Texts::toNumber(text, &ok);
+        if (!ok)
+            return edits[i];
+    }
+    return nullptr;
+}
+
+void setArea(TBasicDTO& unit, const QString& property, const QLineEdit* edit) {
+    bool ok = false;
+    const double value = Texts::toNumber(edit->text(), &ok);
+    if (ok)
+        unit.Set(property, value);
+}
+
+QString areaText(const TBasicDTO& unit, const QString& property) {
+    return unit.IsAssigned(property) ? Texts::number(unit.AsFloat(property)) : QString();
+}
+
+} // namespace
+
+QString TpcCommunity::WholeNumber(const TCQJY_FWFHB& unit) {
+    return unit.AsString(QStringLiteral("FH_PREFIX")) +
+           layerPart(unit.AsString(QStringLiteral("DISPLAYLAYER")), false) +
+           unit.AsString(QStringLiteral("FH")) + unit.AsString(QStringLiteral("FH_POSTFIX"));
+}
+
+QString TpcCommunity::unitLocation(const QString& buildingLocation, const QString& buildingNumber,
+                                   const TCQJY_FWFHB& unit, bool alwaysWithFloor) {
+    return buildingLocation + buildingNumber + unit.AsString(QStringLiteral("FH_PREFIX")) +
+           layerPart(unit.AsString(QStringLiteral("DISPLAYLAYER")), alwaysWithFloor) +
+           unit.AsString(QStringLiteral("FH")) + unit.AsString(QStringLiteral("FH_POSTFIX"));
+}
+
+bool TpcCommunity::ShowBuildingRegister() {
+    DetailConfirmed = false;
+    if (!ShowComSearchForm() || !community_)
+        return false;
+    const QString key = community_->AsString(QStringLiteral("ID"));
+    if (key.isEmpty())
+        return false;
+    CommunityStore store;
+    store.BindDataService(DataService);
+    store.KFS = KFS;
+    if (!store.LoadBuildings(*community_)) {
+        showDlg(QStringLiteral("楼盘资料提示"), QStringLiteral("读取楼盘资料失败：") + store.LastError(),
+                QString(), kHint);
+        return false;
+    }
+    if (!ShowCommunityForm(key, true))
+        return false;
+    if (!DetailConfirmed)
+        return true; // stored by the community form itself
+    const QString name = community_->AsString(QStringLiteral("COMMUNITYNAME"));
+    for (;;) {
+        if (store.Store(*community_)) {
+            tell(QStringLiteral("小区[") + name + QStringLiteral("]楼盘资料提交成功！"));
+            return true;
+        }
+        tell(!store.Refusal().isEmpty()
+                 ? store.Refusal()
+                 : QStringLiteral("小区[") + name + QStringLiteral("]楼盘资料提交失败！"));
+        // The edits are still in memory: the user can mend them and confirm again, or give up.
+        if (!ShowDetailForm())
+            return false;
+    }
+}
+
+bool TpcCommunity::ShowDetailForm() {
+    if (!community_)
+        return false;
+    DetailConfirmed = false;
+    if (!community_->AsString(QStringLiteral("ID")).isEmpty())
+        BindData(QString());
+    QWidget* parent = frmcommunityfound ? static_cast<QWidget*>(frmcommunityfound)
+                                        : (Context() ? Context()->Parent : nullptr);
+    const auto scope = CreateForm(frmpermitregister, parent);
+    frmpermitregister->ui().Page->setCurrentIndex(1);
+    frmpermitregister->setWindowTitle(QStringLiteral("编辑楼盘资料"));
+    frmpermitregister->SkinData = SkinData;
+    InitDetailForm();
+    ActiveDetailForm();
+    DetailConfirmed = frmpermitregister->ShowModal() == TfrmBasic::mrOk;
+    if (!DetailConfirmed)
+        removeNewBuildings(); // closed by Esc or the window button, as by the close button
+    // The grids point into the lists; nothing may draw them once the form is gone.
+    frmpermitregister->exBuild()->Clear();
+    frmpermitregister->exHouse()->Clear();
+    return DetailConfirmed;
+}
+
+void TpcCommunity::InitDetailForm() {
+    const auto& ui = frmpermitregister->ui();
+    ui.btn_Pre->hide(); // the register opens on its one page
+    // Taking buildings over from surveying or the register is not offered here yet.
+    ui.btn_GetCH->hide();
+    ui.btn_GetFD->hide();
+    frmpermitregister->exBuild()->SetLiveOnly(false);
+    frmpermitregister->exHouse()->SetLiveOnly(false);
+    RecordList<TCQJY_SPF>& buildings = community_->GetCQJY_SPFList();
+    if (TCQJY_SPF* first = buildings.First()) {
+        CurBuild = first;
+        if (TCQJY_FWFHB* unit = first->GetCQJY_FWFHBList().First())
+            CurHouse = unit;
+    }
+    RefreshBuild();
+    RefreshHouse();
+}
+
+void TpcCommunity::ActiveDetailForm() {
+    Tfrmpermitregister* form = frmpermitregister;
+    const auto& ui = form->ui();
+    connect(ui.btn_AddBuild, &QPushButton::clicked, this, &TpcCommunity::DoAddBuild);
+    connect(ui.btn_ModifyBuild, &QPushButton::clicked, this, &TpcCommunity::DoModifyBuild);
+    connect(ui.btn_DelBuild, &QPushButton::clicked, this, &TpcCommunity::DoDelBuild);
+    connect(ui.btn_AddHouse, &QPushButton::clicked, this, &TpcCommunity::DoAddHouse);
+    connect(ui.btn_ModifyHouse, &QPushButton::clicked, this, &TpcCommunity::DoModifyHouse);
+    connect(ui.btn_DelHouse, &QPushButton::clicked, this, &TpcCommunity::DoDelHouse);
+    ui.btn_Confirm->setText(QStringLiteral("确定(&M)"));
+    connect(ui.btn_Confirm, &QPushButton::clicked, this, &TpcCommunity::DoCommitDetail);
+    connect(ui.btn_Close, &QPushButton::clicked, this, &TpcCommunity::DoCloseDetail);
+    connect(form->exBuild(), &TInstantExposer::AfterScroll, this, &TpcCommunity::DoBuildAfterScroll);
+    connect(form->exHouse(), &TInstantExposer::AfterScroll, this, &TpcCommunity::DoHouseAfterScroll);
+}
+
+void TpcCommunity::RefreshBuild() {
+    if (!frmpermitregister)
+        return;
+    TInstantExposer* exposer = frmpermitregister->exBuild();
+    TCQJY_SPF* keep = CurBuild;
+    const bool wasRefreshing = std::exchange(refreshing_, true);
+    exposer->Clear();
+    BuildList.clear();
+    for (TCQJY_SPF* building : community_->GetCQJY_SPFList().All()) {
+        if (building->RecordState() == TBasicDTO::stDeleted)
+            continue;
+        building->Set(QStringLiteral("ZT"), QStringLiteral("未确权"));
+        BuildList.append(building);
+    }
+    if (BuildList.isEmpty()) {
+        CurBuild = nullptr;
+    } else {
+        exposer->SetSubjects(BuildList);
+        // The grid stays on the current building when it is still shown.
+        if (!(keep && BuildList.contains(keep) && exposer->GotoObject(keep)))
+            CurBuild = static_cast<TCQJY_SPF*>(exposer->CurrentObject());
+        else
+            CurBuild = keep;
+    }
+    refreshing_ = wasRefreshing;
+    if (CurBuild != keep) {
+        CurHouse = nullptr;
+        RefreshHouse();
+    }
+    const bool shown = exposer->Count() > 0;
+    const auto& ui = frmpermitregister->ui();
+    ui.btn_ModifyBuild->setEnabled(shown);
+    ui.btn_DelBuild->setEnabled(shown);
+    ui.btn_AddHouse->setEnabled(shown);
+}
+
+void TpcCommunity::RefreshHouse() {
+    if (!frmpermitregister)
+        return;
+    TInstantExposer* exposer = frmpermitregister->exHouse();
+    TCQJY_FWFHB* keep = CurHouse;
+    const bool wasRefreshing = std::exchange(refreshing_, true);
+    exposer->Clear();
+    HouseList.clear();
+    if (CurBuild) {
+        for (TCQJY_FWFHB* unit : CurBuild->GetCQJY_FWFHBList().All()) {
+            if (!unit->IsLive())
+                continue;
+            unit->Set(QStringLiteral("ZT"), QStringLiteral("未售"));
+            unit->Set(QStringLiteral("FH_WHOLE"), WholeNumber(*unit));
+            HouseList.append(unit);
+        }
+        exposer->SetSubjects(HouseList);
+    }
+    if (HouseList.isEmpty())
+        CurHouse = nullptr;
+    else if (keep && HouseList.contains(keep) && exposer->GotoObject(keep))
+        CurHouse = keep;
+    else
+        CurHouse = static_cast<TCQJY_FWFHB*>(exposer->CurrentObject());
+    refreshing_ = wasRefreshing;
+    const bool shown = exposer->Count() > 0;
+    frmpermitregister->ui().btn_ModifyHouse->setEnabled(shown);
+    frmpermitregister->ui().btn_DelHouse->setEnabled(shown);
+}
+
+void TpcCommunity::DoBuildAfterScroll() {
+    if (!frmpermitregister || refreshing_)
+        return;
+    auto* building = static_cast<TCQJY_SPF*>(frmpermitregister->exBuild()->CurrentObject());
+    if (!building || building == CurBuild)
+        return;
+    CurBuild = building;
+    CurHouse = nullptr;
+    RefreshHouse();
+}
+
+void TpcCommunity::DoHouseAfterScroll() {
+    if (frmpermitregister && !refreshing_)
+        CurHouse = static_cast<TCQJY_FWFHB*>(frmpermitregister->exHouse()->CurrentObject());
+}
+
+void TpcCommunity::UpdateBuildArea() {
+    if (!CurBuild)
+        return;
+    double building = 0;
+    double inner = 0;
+    double shared = 0;
+    int units = 0;
+    for (const TCQJY_FWFHB* unit : CurBuild->GetCQJY_FWFHBList().Live()) {
+        building += unit->AsFloat(QStringLiteral("JZMJ_FWFHB"));
+        inner += unit->AsFloat(QStringLiteral("TNMJ_FWFHB"));
+        // The shared total is kept as decimal text, summed through its value.
+        bool ok = false;
+        shared = Texts::toNumber(Texts::number(shared), &ok) + unit->AsFloat(QStringLiteral("FTMJ_FWFHB"));
+        ++units;
+    }
+    CurBuild->Set(QStringLiteral("JZZMJ"), building);
+    CurBuild->Set(QStringLiteral("TNJZMJ"), inner);
+    CurBuild->Set(QStringLiteral("FTMJ"), Texts::number(shared));
+    CurBuild->Set(QStringLiteral("FWZTS"), units);
+}
+
+void TpcCommunity::removeNewBuildings() {
+    RecordList<TCQJY_SPF>& buildings = community_->GetCQJY_SPFList();
+    bool removed = false;
+    for (TCQJY_SPF* building : buildings.All()) {
+        if (building->RecordState() != TBasicDTO::stNew)
+            continue;
+        if (!removed && frmpermitregister) {
+            frmpermitregister->exHouse()->Clear();
+            frmpermitregister->exBuild()->Clear();
+        }
+        removed = true;
+        buildings.Remove(building);
+    }
+    if (removed) {
+        CurBuild = nullptr;
+        CurHouse = nullptr;
+    }
+}
+
+void TpcCommunity::DoCommitDetail() {}
+
+void TpcCommunity::DoCloseDetail() {
+    removeNewBuildings();
+    frmpermitregister->SetModalResult(TfrmBasic::mrCancel);
+}
+
+// --- building dialog
+
+void TpcCommunity::DoAddBuild() {
+    const auto scope = CreateForm(frmAddridgepoleinfor, frmpermitregister);
+    frmAddridgepoleinfor->SkinData = SkinData;
+    if (KFS)
+        frmAddridgepoleinfor->ui().edtKFSName->setText(KFS->AsString(QStringLiteral("KFSNAME")));
+    frmAddridgepoleinfor->ui().XMZL_SPFW->setText(community_->AsString(QStringLiteral("PROJECTPOSITION")));
+    connect(frmAddridgepoleinfor->ui().btnOK, &QPushButton::clicked, this, &TpcCommunity::DoConfirmBulid);
+    connect(frmAddridgepoleinfor->ui().btnCancel, &QPushButton::clicked, this, &TpcCommunity::DoCancelBuild);
+    frmAddridgepoleinfor->ShowModal();
+}
+
+void TpcCommunity::DoConfirmBulid() {
+    TfrmAddridgepoleinfor* dialog = frmAddridgepoleinfor;
+    const QString typed = dialog->ui().SPFDHW->text();
+    if (typed.trimmed().isEmpty()) {
+        showDlg(kBuildTitle, QStringLiteral("栋号不能为空！"), QString(), kHint);
+        dialog->ui().SPFDHW->setFocus();
+        return;
+    }
+    for (const TCQJY_SPF* building : community_->GetCQJY_SPFList().All()) {
+        if (building->RecordState() != TBasicDTO::stDeleted &&
+            building->AsString(QStringLiteral("SPFDH")) == typed) {
+            showDlg(kBuildTitle, QStringLiteral("此栋号已存在，不能再次登记！"), QString(), kHint);
+            return;
+        }
+    }
+    auto building = std::make_unique<TCQJY_SPF>();
+    building->SetRecordState(TBasicDTO::stNew);
+    if (!FillDTOByPage(dialog, *building, QStringLiteral("W")))
+        return;
+    CurBuild = community_->GetCQJY_SPFList().Add(std::move(building));
+    CurHouse = nullptr;
+    dialog->SetModalResult(TfrmBasic::mrOk);
+    RefreshBuild();
+    RefreshHouse();
+}
+
+void TpcCommunity::DoModifyBuild() {
+    auto* building = static_cast<TCQJY_SPF*>(frmpermitregister->exBuild()->CurrentObject());
+    if (!building)
+        return;
+    CurBuild = building;
+    const auto scope = CreateForm(frmAddridgepoleinfor, frmpermitregister);
+    frmAddridgepoleinfor->SkinData = SkinData;
+    FillForm(frmAddridgepoleinfor, *building, QStringLiteral("W"));
+    if (KFS)
+        frmAddridgepoleinfor->ui().edtKFSName->setText(KFS->AsString(QStringLiteral("KFSNAME")));
+    connect(frmAddridgepoleinfor->ui().btnOK, &QPushButton::clicked, this,
+            &TpcCommunity::DoConfirmModifyBulid);
+    connect(frmAddridgepoleinfor->ui().btnCancel, &QPushButton::clicked, this, &TpcCommunity::DoCancelBuild);
+    frmAddridgepoleinfor->ShowModal();
+}
+
+void TpcCommunity::DoConfirmModifyBulid() {
+    TfrmAddridgepoleinfor* dialog = frmAddridgepoleinfor;
+    TCQJY_SPF* building = CurBuild;
+    if (!building)
+        return;
+    const QString old = building->AsString(QStringLiteral("SPFDH"));
+    const QString typed = dialog->ui().SPFDHW->text();
+    if (typed.trimmed().isEmpty()) {
+        showDlg(kBuildTitle, QStringLiteral("栋号不能为空！"), QString(), kHint);
+        dialog->ui().SPFDHW->setText(old);
+        dialog->ui().SPFDHW->setFocus();
+        return;
+    }
+    if (typed != old) {
+        for (const TCQJY_SPF* other : community_->GetCQJY_SPFList().All()) {
+            if (other != building && other->RecordState() != TBasicDTO::stDeleted &&
+                other->AsString(QStringLiteral("SPFDH")) == typed) {
+                showDlg(kBuildTitle, QStringLiteral("此栋号已存在，不能修改为此栋号！"), QString(), kHint);
+                dialog->ui().SPFDHW->setText(old);
+                return;
+            }
+        }
+    }
+    if (!FillDTOByPage(dialog, *building, QStringLiteral("W")))
+        return;
+    promote(building);
+    // The units' locations follow the building's, written with their display floor.
+    const QString location = building->AsString(QStringLiteral("XMZL_SPF"));
+    const QString number = building->AsString(QStringLiteral("SPFDH"));
+    for (TCQJY_FWFHB* unit : building->GetCQJY_FWFHBList().All()) {
+        unit->Set(QStringLiteral("FWZL_FWFHB"), unitLocation(location, number, *unit, true));
+        promote(unit);
+    }
+    dialog->SetModalResult(TfrmBasic::mrOk);
+    RefreshBuild();
+    RefreshHouse();
+}
+
+void TpcCommunity::DoCancelBuild() {
+    if (frmAddridgepoleinfor)
+        frmAddridgepoleinfor->SetModalResult(TfrmBasic::mrCancel);
+}
+
+void TpcCommunity::DoDelBuild() {
+    auto* building = static_cast<TCQJY_SPF*>(frmpermitregister->exBuild()->CurrentObject());
+    if (!building)
+        return;
+    if (!showDlg(QStringLiteral("分栋信息删除提示"), QStringLiteral("是否确认要删除该分栋信息？"), QString(),
+                 QStringLiteral("选择")))
+        return;
+    RecordList<TCQJY_SPF>& buildings = community_->GetCQJY_SPFList();
+    if (building->RecordState() == TBasicDTO::stNew || building->RecordState() == TBasicDTO::stTakenOver) {
+        frmpermitregister->exHouse()->Clear();
+        frmpermitregister->exBuild()->Clear();
+        buildings.Remove(building);
+    } else {
+        building->SetRecordState(TBasicDTO::stDeleted);
+    }
+    CurBuild = nullptr;
+    CurHouse = nullptr;
+    RefreshBuild();
+    RefreshHouse();
+}
+
+// --- unit dialog
+
+void TpcCommunity::DoAddHouse() {
+    if (community_->GetCQJY_SPFList().IsEmpty()) {
+        showDlg(QStringLiteral("登记分户提示"), QStringLiteral("不存在分栋信息！"), QString(), kHint);
+        return;
+    }
+    if (!CurBuild)
+        return;
+    const auto scope = CreateForm(frmdataSeparately2, frmpermitregister);
+    frmdataSeparately2->SkinData = SkinData;
+    frmdataSeparately2->ui().edtLocation->setText(CurBuild->AsString(QStringLiteral("XMZL_SPF")) +
+                                                  CurBuild->AsString(QStringLiteral("SPFDH")));
+    connect(frmdataSeparately2->ui().btnOK, &QPushButton::clicked, this, &TpcCommunity::DoConfirmHouse);
+    connect(frmdataSeparately2->ui().btnCancel, &QPushButton::clicked, this, &TpcCommunity::DoCancelHouse);
+    connect(frmdataSeparately2->ui().actReadLast, &QAction::triggered, this, &TpcCommunity::DoReadLast);
+    connect(frmdataSeparately2->ui().actReadLastMJ, &QAction::triggered, this, &TpcCommunity::DoReadLastMJ);
+    connect(frmdataSeparately2->ui().actReadLastOther, &QAction::triggered, this,
+            &TpcCommunity::DoReadLastOther);
+    frmdataSeparately2->ShowModal();
+}
+
+void TpcCommunity::DoConfirmHouse() {
+    TfrmdataSeparately2* dialog = frmdataSeparately2;
+    TCQJY_SPF* building = CurBuild;
+    if (!dialog || !building)
+        return;
+    const auto& ui = dialog->ui();
+    auto refuse = [&](const QString& text, QWidget* focus) {
+        if (focus)
+            focus->setFocus();
+        showDlg(kHouseTitle, text, QString(), kHint);
+    };
+    if (ui.edtDisplayFloor->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("显示层号不能为空！"), ui.edtDisplayFloor);
+        return;
+    }
+    const qint64 startFloor = ui.spnStartFloor->value();
+    qint64 count = 0;
+    if (!readInteger(ui.edtCount->text(), count)) {
+        refuse(QStringLiteral("数量格式不正确！"), ui.edtCount);
+        return;
+    }
+    if (count <= 0) {
+        refuse(QStringLiteral("增加数量不能小于0！"), ui.edtCount);
+        return;
+    }
+    const bool floorByFloor = ui.cbDirection->currentIndex() == 1;
+    const QString restriction = ui.cbRestriction->currentText().trimmed();
+    const int restrictionCode = restriction == QStringLiteral("自留房")   ? 1
+                                : restriction == QStringLiteral("回迁房") ? 2
+                                : restriction == QStringLiteral("限价房") ? 4
+                                                                          : 0;
+    const QString location = building->AsString(QStringLiteral("XMZL_SPF"));
+    const QString number = building->AsString(QStringLiteral("SPFDH"));
+    RecordList<TCQJY_FWFHB>& units = building->GetCQJY_FWFHBList();
+    TCQJY_FWFHB* lastMade = nullptr;
+    bool complete = true;
+    for (qint64 i = 0; i < count; ++i) {
+        auto unit = std::make_unique<TCQJY_FWFHB>();
+        unit->SetRecordState(TBasicDTO::stNew);
+        const QString start = ui.edtStartNumber->text().trimmed();
+        qint64 startNumber = 0;
+        if (!readInteger(start, startNumber)) {
+            refuse(QStringLiteral("起始编号格式不正确！"), ui.edtStartNumber);
+            complete = false;
+            break;
+        }
+        if (floorByFloor) {
+            unit->Set(QStringLiteral("ZRC"), startFloor + i);
+            unit->Set(QStringLiteral("FH"), padded(startNumber, start.size()));
+            unit->Set(QStringLiteral("DISPLAYLAYER"), QString::number(startFloor + i));
+        } else {
+            unit->Set(QStringLiteral("ZRC"), startFloor);
+            unit->Set(QStringLiteral("DISPLAYLAYER"), ui.edtDisplayFloor->text());
+            unit->Set(QStringLiteral("FH"), padded(startNumber + i, start.size()));
+        }
+        unit->Set(QStringLiteral("SELF_OWN_FLAG"), restrictionCode);
+        // The areas first: the copy below would refuse a bad area with a message of its own.
+        if (QLineEdit* bad = firstBadArea(*dialog, true)) {
+            refuse(QStringLiteral("面积格式不对！"), bad);
+            complete = false;
+            break;
+        }
+        if (!FillDTOByPage(dialog, *unit, QStringLiteral("W"))) {
+            complete = false;
+            break;
+        }
+        unit->Set(QStringLiteral("FWZL_FWFHB"), unitLocation(location, number, *unit, false));
+        setArea(*unit, QStringLiteral("YCJZMJ_FWFHB"), ui.JZMJ_FWFHBW);
+        setArea(*unit, QStringLiteral("YCTNMJ_FWFHB"), ui.TNMJ_FWFHBW);
+        setArea(*unit, QStringLiteral("YCFTMJ_FWFHB"), ui.FTMJ_FWFHBW);
+        const QString key = batchKey(*unit);
+        bool duplicate = false;
+        for (const TCQJY_FWFHB* other : units.All()) {
+            if (other->RecordState() != TBasicDTO::stDeleted && batchKey(*other) == key) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (duplicate) {
+            showDlg(kHouseTitle,
+                    QStringLiteral("去除重复房号[") + unit->AsString(QStringLiteral("FH")) +
+                        QStringLiteral("]！"),
+                    QString(), kHint);
+            continue;
+        }
+        lastMade = units.Add(std::move(unit));
+        promote(building);
+    }
+    if (complete)
+        dialog->SetModalResult(TfrmBasic::mrOk);
+    if (!complete && !lastMade)
+        return;
+    // Also after a batch stopped part-way: the units made so far are in the list.
+    if (lastMade)
+        CurHouse = lastMade;
+    RefreshHouse();
+    UpdateBuildArea();
+    RefreshBuild();
+    RefreshHouse();
+}
+
+void TpcCommunity::DoModifyHouse() {
+    auto* unit = static_cast<TCQJY_FWFHB*>(frmpermitregister->exHouse()->CurrentObject());
+    if (!unit || !CurBuild)
+        return;
+    CurHouse = unit;
+    const auto scope = CreateForm(frmdataSeparately2, frmpermitregister);
+    TfrmdataSeparately2* dialog = frmdataSeparately2;
+    dialog->SkinData = SkinData;
+    const auto& ui = dialog->ui();
+    FillForm(dialog, *unit, QStringLiteral("W"));
+    ui.edtLocation->setText(CurBuild->AsString(QStringLiteral("XMZL_SPF")) +
+                            CurBuild->AsString(QStringLiteral("SPFDH")));
+    ui.spnStartFloor->setValue(static_cast<int>(unit->AsInteger(QStringLiteral("ZRC"))));
+    ui.edtDisplayFloor->setText(unit->AsString(QStringLiteral("DISPLAYLAYER")));
+    ui.edtStartNumber->setText(unit->AsString(QStringLiteral("FH")));
+    ui.cbRestriction->setCurrentIndex(TfrmdataSeparately2::RestrictionIndex(
+        static_cast<int>(unit->AsInteger(QStringLiteral("SELF_OWN_FLAG")))));
+    if (CurBuild->AsInteger(QStringLiteral("QQ_FLAG")) == 1) {
+        ui.lblJZMJ->setText(QStringLiteral("建筑面积:"));
+        ui.lblTNMJ->setText(QStringLiteral("套内面积:"));
+        ui.lblFTMJ->setText(QStringLiteral("分摊面积:"));
+    } else {
+        ui.JZMJ_FWFHBW->setText(areaText(*unit, QStringLiteral("YCJZMJ_FWFHB")));
+        ui.TNMJ_FWFHBW->setText(areaText(*unit, QStringLiteral("YCTNMJ_FWFHB")));
+        ui.FTMJ_FWFHBW->setText(areaText(*unit, QStringLiteral("YCFTMJ_FWFHB")));
+    }
+    dialog->HideBatchControls();
+    connect(ui.btnOK, &QPushButton::clicked, this, &TpcCommunity::DoConfirmModifyHouse);
+    connect(ui.btnCancel, &QPushButton::clicked, this, &TpcCommunity::DoCancelHouse);
+    connect(ui.actReadLast, &QAction::triggered, this, &TpcCommunity::DoReadLast);
+    connect(ui.actReadLastMJ, &QAction::triggered, this, &TpcCommunity::DoReadLastMJ);
+    connect(ui.actReadLastOther, &QAction::triggered, this, &TpcCommunity::DoReadLastOther);
+    dialog->ShowModal();
+}
+
+void TpcCommunity::DoConfirmModifyHouse() {
+    TfrmdataSeparately2* dialog = frmdataSeparately2;
+    TCQJY_FWFHB* unit = CurHouse;
+    TCQJY_SPF* building = CurBuild;
+    if (!dialog || !unit || !building)
+        return;
+    const auto& ui = dialog->ui();
+    const QString oldKey = floorKey(*unit);
+    const QString newKey = ui.FH_PREFIXW->text().trimmed() + QString::number(ui.spnStartFloor->value()) +
+                           ui.edtStartNumber->text().trimmed() + ui.FH_POSTFIXW->currentText().trimmed();
+    if (oldKey != newKey) {
+        for (const TCQJY_FWFHB* other : building->GetCQJY_FWFHBList().Live()) {
+            if (other != unit && floorKey(*other) == newKey) {
+                showDlg(QStringLiteral("房屋修改提示"), QStringLiteral("该房号已存在，不能修改为此房号！"),
+                        QString(), kHint);
+                return;
+            }
+        }
+    }
+    if (QLineEdit* bad = firstBadArea(*dialog, false)) {
+        bad->setFocus();
+        showDlg(kHouseTitle, QStringLiteral("面积格式不对！"), QString(), kHint);
+        return;
+    }
+    // Everything the copy would refuse is refused before the unit changes at all.
+    {
+        TCQJY_FWFHB trial;
+        trial.Assign(*unit);
+        if (!FillDTOByPage(dialog, trial, QStringLiteral("W")))
+            return;
+    }
+    promote(unit);
+    promote(building);
+    const int code = TfrmdataSeparately2::RestrictionCode(ui.cbRestriction->currentIndex());
+    if (code >= 0) // a code the box has no item for stays unless the user picks one
+        unit->Set(QStringLiteral("SELF_OWN_FLAG"), code);
+    unit->Set(QStringLiteral("ZRC"), ui.spnStartFloor->value());
+    unit->Set(QStringLiteral("DISPLAYLAYER"), ui.edtDisplayFloor->text().trimmed());
+    unit->Set(QStringLiteral("FH"), ui.edtStartNumber->text().trimmed());
+    if (building->AsInteger(QStringLiteral("QQ_FLAG")) == 0 && !ui.JZMJ_FWFHBW->text().trimmed().isEmpty() &&
+        !ui.TNMJ_FWFHBW->text().trimmed().isEmpty() && !ui.FTMJ_FWFHBW->text().trimmed().isEmpty()) {
+        setArea(*unit, QStringLiteral("YCJZMJ_FWFHB"), ui.JZMJ_FWFHBW);
+        setArea(*unit, QStringLiteral("YCTNMJ_FWFHB"), ui.TNMJ_FWFHBW);
+        setArea(*unit, QStringLiteral("YCFTMJ_FWFHB"), ui.FTMJ_FWFHBW);
+    }
+    FillDTOByPage(dialog, *unit, QStringLiteral("W"));
+    unit->Set(QStringLiteral("FWZL_FWFHB"),
+              unitLocation(building->AsString(QStringLiteral("XMZL_SPF")),
+                           building->AsString(QStringLiteral("SPFDH")), *unit, false));
+    dialog->SetModalResult(TfrmBasic::mrOk);
+    RefreshHouse();
+    UpdateBuildArea();
+    RefreshBuild();
+    RefreshHouse();
+}
+
+void TpcCommunity::DoCancelHouse() {
+    if (frmdataSeparately2)
+        frmdataSeparately2->SetModalResult(TfrmBasic::mrCancel);
+}
+
+void TpcCommunity::DoDelHouse() {
+    auto* unit = static_cast<TCQJY_FWFHB*>(frmpermitregister->exHouse()->CurrentObject());
+    TCQJY_SPF* building = CurBuild;
+    if (!unit || !building)
+        return;
+    if (!showDlg(QStringLiteral("分户信息删除提示"), QStringLiteral("是否确认要删除该分户信息？"), QString(),
+                 QStringLiteral("选择")))
+        return;
+    if (unit->RecordState() == TBasicDTO::stNew || building->RecordState() == TBasicDTO::stTakenOver) {
+        frmpermitregister->exHouse()->Clear();
+        building->GetCQJY_FWFHBList().Remove(unit);
+    } else {
+        unit->SetRecordState(TBasicDTO::stDeleted);
+        promote(building);
+    }
+    CurHouse = nullptr;
+    RefreshHouse();
+    UpdateBuildArea();
+    RefreshBuild();
+}
+
+// Reading the previous unit's values is not offered by the register.
+void TpcCommunity::DoReadLast() {}
+void TpcCommunity::DoReadLastMJ() {}
+void TpcCommunity::DoReadLastOther() {}

@@ -74,17 +74,61 @@ public:
     void DoClose();
     bool CheckForCommit();
     QString CommitCommunity(TCQJY_COMMUNITY* community, bool flag = false);
-    // The buildings and units of the community; nothing to show here yet.
+
+    // --- buildings and units
+    // 楼盘资料: the choice, the community with its buildings and units read from the database, the
+    // community form with the detail box, and when the detail form was confirmed the whole of it
+    // stored. True when something was stored.
+    bool ShowBuildingRegister();
+    // Set when the detail form closed by its confirm button: the caller then stores the community.
+    bool DetailConfirmed = false;
+    // The detail form over Community's buildings and units, edited in memory only. True when it
+    // was confirmed.
     virtual bool ShowDetailForm();
+    void InitDetailForm();
+    void ActiveDetailForm();
+    void RefreshBuild();
+    void RefreshHouse();
+    // The totals of CurBuild from its live units.
+    void UpdateBuildArea();
+    void DoBuildAfterScroll();
+    void DoHouseAfterScroll();
+    void DoAddBuild();
+    void DoConfirmBulid();
+    void DoModifyBuild();
+    void DoConfirmModifyBulid();
+    void DoCancelBuild();
+    void DoDelBuild();
+    void DoAddHouse();
+    void DoConfirmHouse();
+    void DoModifyHouse();
+    void DoConfirmModifyHouse();
+    void DoCancelHouse();
+    void DoDelHouse();
+    void DoReadLast();
+    void DoReadLastMJ();
+    void DoReadLastOther();
+    void DoCommitDetail();
+    void DoCloseDetail();
+
+    // The whole unit number: prefix, display floor (left out when "0"), number, suffix.
+    static QString WholeNumber(const TCQJY_FWFHB& unit);
 
     // The first bytes of `name` in code page 936, at most `bytes` of them, never half a character.
     static QString GbkPrefix(const QString& name, int bytes);
 
 private:
+    // Buildings added in the detail form go when it closes without being confirmed.
+    void removeNewBuildings();
+    // Each unit's location from its building's location and number.
+    static QString unitLocation(const QString& buildingLocation, const QString& buildingNumber,
+                                const TCQJY_FWFHB& unit, bool alwaysWithFloor);
+
     std::unique_ptr<TCQJY_COMMUNITY> community_;
     std::unique_ptr<TCQJY_SPF> ownBuild_;
     std::unique_ptr<TCQJY_FWFHB> ownHouse_;
     std::unique_ptr<TCQJY_WYYF> ownWYYF_;
     std::unique_ptr<TClientDataSet> rows_;
-    QString rowsQuery_; // the query item the page's rows came from
+    QString rowsQuery_;       // the query item the page's rows came from
+    bool refreshing_ = false; // the grids are being refilled: their cursor moves are not the user's
 };

@@ -116,7 +116,7 @@ TEST(TIniFile, MissingFileOrSectionReadsEmptyAndAWriteCreatesTheFile) {
     // The shipped options file, named as the forms name it.
     const TIniFile options(ProgramFolder::root() + "/Sys\\Options.ini");
     ASSERT_TRUE(options.IsValid());
-    EXPECT_EQ(options.ReadSection("限制条件"), QStringList({"无", "已抵押", "已查封", "其他限制"}));
+    EXPECT_EQ(options.ReadSection("限制条件"), QStringList({"无", "自留房", "回迁房", "限价房"}));
     EXPECT_EQ(options.ReadString("房屋用途", "储藏室"), "其他");
 }
 

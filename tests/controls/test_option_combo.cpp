@@ -44,7 +44,7 @@ TEST(TVqSkinCombobox, FixedListTakesTheKeysOfItsSectionInFileOrder) {
 
     // Another section replaces the list.
     combo.SetInisection("限制条件");
-    EXPECT_EQ(items(combo), QStringList({"无", "已抵押", "已查封", "其他限制"}));
+    EXPECT_EQ(items(combo), QStringList({"无", "自留房", "回迁房", "限价房"}));
 
     // Reading off: the list stays as it is.
     combo.Setreadsection(false);

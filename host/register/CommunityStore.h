@@ -1,0 +1,42 @@
+#pragma once
+
+#include "forms/TVqPageControl.h"
+#include "model/DomainRecords.h"
+
+#include <QString>
+
+class StringArray;
+
+// The project register's buildings and units of one community, read from and written to the
+// database outside the application wizards: the loaded records come back in the community's
+// lists in the loaded state (3); what the user changed goes back by record state in one batch.
+// Nothing is written for a store without its developer.
+class CommunityStore : public TVqPageControl {
+    Q_OBJECT
+public:
+    explicit CommunityStore(QObject* parent = nullptr);
+
+    TCQJY_KFS* KFS = nullptr; // the logged-in developer, whose keys the new records get
+
+    // Reads the buildings linked to the community (by its ID) with their units into its lists,
+    // replacing what they held. False with LastError() when a query fails.
+    bool LoadBuildings(TCQJY_COMMUNITY& community);
+
+    // Writes the community (when changed), its buildings and their units in one batch: new records
+    // get negated keys from their sequences with ID := key and their link rows, changed ones an
+    // UPDATE, deleted ones go with their links, a deleted building with all its units. False when
+    // nothing was stored: Refusal() names a building or unit that cannot be deleted because it is
+    // held by a permit or a transaction; otherwise LastError() says why the batch failed.
+    bool Store(TCQJY_COMMUNITY& community);
+
+    QString Refusal() const { return refusal_; }
+
+private:
+    bool checkDeletions(const TCQJY_COMMUNITY& community);
+    void addBuilding(StringArray& batch, const QString& communityId, TCQJY_SPF& building);
+    void addUnit(StringArray& batch, const QString& buildingKey, TCQJY_FWFHB& unit);
+    bool count(const QString& sql, int& n);
+    QString developerKey() const;
+
+    QString refusal_;
+};
