@@ -359,6 +359,7 @@ void TfrmUpdateFHinfo::ComBindation(int sourceCol, int sourceRow, int targetCol,
     // The old place keeps its text and colour until the next drawing.
     g.SetObjects(sourceCol, sourceRow, QVariant());
     std::erase(drawn_, source);
+    // The list hands the merged pair over; dropping it frees it.
     PreShowList->Delete(source);
     writeCell(targetCol, targetRow, target);
 }
