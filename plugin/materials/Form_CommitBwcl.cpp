@@ -565,7 +565,7 @@ void TfrmCommitBwcl::DoChangeDepartment() {
     const Ui::Tfrmdatachoose& dlg = frmdatachoose->ui();
     const QString department = dlg.cbDepartment->currentText();
     const QString query =
-        department == QLatin1String("所有")
+        department == QStringLiteral("所有")
             ? QStringLiteral("select * from TBwcllxDAO ")
             : QStringLiteral("select * from TBwcllxDAO where BMFLAG_BWCLLX=") + quote(department);
     dlg.lbMaterialType->clear();
