@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 3
+-- schema-version: 4
 
 -- Developers, agencies and enterprises
 
@@ -1747,7 +1747,7 @@ CREATE TABLE PLRM.FCCH_CHGL_REQUEST (
     WT_DATE DATE,
     FWZL VARCHAR2(200),
     GCMC VARCHAR2(200),
-    WTBMFLAG NUMBER(18),
+    WTBMFLAG VARCHAR2(20),
     CHGSID NUMBER(18),
     WTLX VARCHAR2(50),
     SYSUSERSN NUMBER(18),

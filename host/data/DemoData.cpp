@@ -185,6 +185,50 @@ void composeAgency(TdmBasicService& service, Load& load, DemoKeys& k, QString* w
             .arg(num(k.agentSn), num(enterprise)));
 }
 
+void composeSurveyors(TdmBasicService& service, Load& load, DemoKeys& k, QString* why) {
+    const char* names[] = {"示范房产测绘有限公司", "示范测绘研究院"};
+    for (const char* name : names) {
+        const qint64 enterprise = nextValue(service, QStringLiteral("PLRM.UM_GERSN"), why);
+        if (!enterprise)
+            return;
+        k.surveyorIds.append(num(enterprise));
+        load.batch.Add(
+            QStringLiteral("insert into PLRM.UM_ENTERPRISE (CLASS, ID, UPDATECOUNT, ENTERPRISENAME, "
+                           "ADDRESS, ENTERPRISETYPE, VALID) values ('TEnterpriseDAO', %1, 1, %2, "
+                           "'示范区测绘路3号', '房地产测绘公司', 1)")
+                .arg(num(enterprise), literal(QString::fromUtf8(name))));
+    }
+}
+
+// The commission names the login's user, so it is stored once that user exists.
+bool addCommission(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys& k, QString* why) {
+    if (k.sysUserSn == 0 || k.surveyorIds.isEmpty())
+        return true;
+    const qint64 sn = nextValue(service, QStringLiteral("PLRM.FCCH_CHGLSN"), why);
+    if (!sn)
+        return false;
+    const QString location = literal(spec.position + spec.communityName);
+    const QString project = literal(spec.communityName + QStringLiteral("一期"));
+    const QString name = literal(spec.enterpriseName);
+    StringArray batch;
+    batch.Add(QStringLiteral(
+                  "insert into PLRM.FCCH_CHGL_REQUEST (FCCH_CHGLSN, ID, WTR, JSDW, ZX_FLAG, WT_DATE, FWZL, "
+                  "GCMC, WTBMFLAG, CHGSID, WTLX, SYSUSERSN) values (%1, %1, %2, %2, 1, "
+                  "to_date('2024-03-15', 'yyyy-mm-dd'), %3, %4, 'KFSYC', %5, '商品房预测', %6)")
+                  .arg(num(sn), name, location, project, k.surveyorIds.first(), num(k.sysUserSn)));
+    batch.Add(
+        QStringLiteral("insert into PLRM.FCCH_CHGL (FCCH_CHGLSN, ID, GCMC, FWZL, WTR, JSDW, WT_DATE, CHLX, "
+                       "CHWC_FLAG) values (%1, %1, %2, %3, %4, %4, to_date('2024-03-15', 'yyyy-mm-dd'), "
+                       "'商品房预测', 1)")
+            .arg(num(sn), project, location, name));
+    if (!service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
+        *why = service.UserManagerService()->lastError();
+        return false;
+    }
+    k.commissionSn = sn;
+    return true;
+}
+
 // The history copies live in a database of their own, loaded through its writer connection; they
 // go first, so that a failure there leaves nothing in the main database.
 bool store(TdmBasicService& service, const Load& load, QString* why) {
@@ -282,8 +326,11 @@ bool load(TdmBasicService& service, const QString& login, const QString& passwor
     bool ok = !exists(service, spec.enterpriseName, &why) && composeDeveloper(service, spec, demo, k, &why);
     if (ok) {
         composeAgency(service, demo, k, &why);
-        ok = k.agentSn != 0 ? store(service, demo, &why) && addUser(service, spec, k, &why)
-                            : release(service, demo);
+        if (k.agentSn != 0)
+            composeSurveyors(service, demo, k, &why);
+        ok = k.surveyorIds.size() == 2 ? store(service, demo, &why) && addUser(service, spec, k, &why) &&
+                                             addCommission(service, spec, k, &why)
+                                       : release(service, demo);
     }
     if (!ok) {
         if (error)

@@ -20,6 +20,8 @@ struct DemoKeys {
     qint64 agentSn = 0;
     qint64 sysUserSn = 0; // the enterprise's user; 0 when none was made
     QString login;
+    QStringList surveyorIds; // the demo's surveying companies (UM_ENTERPRISE.ID)
+    qint64 commissionSn = 0; // the demo login's valid surveying commission and its project; 0 when none
 };
 
 // One developer enterprise as the demo and the tests build it: its enterprise row, an active
@@ -50,9 +52,11 @@ DeveloperSpec demoDeveloper();
 // that enterprise name exists already or a statement fails.
 bool loadDeveloper(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys* keys, QString* error);
 
-// Loads the demo: the demo developer (with that login and password when a login name is given)
-// and one sales agency with its enterprise. False with the reason, and nothing stored, when the
-// demo is there already or a statement fails.
+// Loads the demo: the demo developer (with that login and password when a login name is given),
+// one sales agency with its enterprise, two surveying companies and, with a login, a valid
+// surveying commission of that user with its delivered project. False with the reason when the
+// demo is there already or a statement fails; nothing is stored then, but for the login and the
+// commission, which follow the main batch and fail after it.
 bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,
           QString* error);
 

@@ -2,6 +2,7 @@
 
 #include "login/LoginEntries.h"
 #include "register/RegisterEntries.h"
+#include "surveying/SurveyingEntries.h"
 
 namespace QuorlithPackage {
 
@@ -13,6 +14,7 @@ QList<PluginEntry> Entries() {
     QList<PluginEntry> entries;
     entries += RegisterEntries::Entries();
     entries += LoginEntries::Entries();
+    entries += SurveyingEntries::Entries();
     return entries;
 }
 
