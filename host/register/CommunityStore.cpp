@@ -40,6 +40,19 @@ QString unitName(const TCQJY_FWFHB& unit) {
 
 CommunityStore::CommunityStore(QObject* parent) : TVqPageControl(parent) {}
 
+QString CommunityStore::newKey(TBasicDTO& record, const QString& column, const QString& sequence) {
+    const QString key = QStringLiteral("-") + NeedID(sequence);
+    newKeys_.emplace_back(&record, column);
+    record.Set(column, key);
+    return key;
+}
+
+void CommunityStore::takeKeysBack() {
+    for (auto& [record, column] : newKeys_)
+        record->Unassign(column);
+    newKeys_.clear();
+}
+
 QString CommunityStore::developerKey() const {
     return KFS ? keyOf(*KFS, QStringLiteral("CQJY_KFSSN")) : QString();
 }
@@ -153,8 +166,7 @@ void CommunityStore::addUnit(StringArray& batch, const QString& buildingKey, TCQ
                   quote(keyOf(unit, kUnitKey)));
         break;
     case TBasicDTO::stNew: {
-        const QString key = QStringLiteral("-") + NeedID(QStringLiteral("plrm.CQJY_FWFHSN"));
-        unit.Set(kUnitKey, key);
+        const QString key = newKey(unit, kUnitKey, QStringLiteral("plrm.CQJY_FWFHSN"));
         unit.Set(QStringLiteral("ZX_FLAG_FWFHB"), 1);
         unit.Set(QStringLiteral("CQJY_KFSSN_FWFHB"), developerKey());
         batch.Add(linkInsert(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), QStringLiteral("TCQJY_SPFDAO"),
@@ -200,8 +212,7 @@ void CommunityStore::addBuilding(StringArray& batch, const QString& communityId,
         // From a surveying result: a new register building that keeps its FCCH_SPFID.
         [[fallthrough]];
     case TBasicDTO::stNew:
-        key = QStringLiteral("-") + NeedID(QStringLiteral("plrm.CQJY_SPFSN"));
-        building.Set(kBuildingKey, key);
+        key = newKey(building, kBuildingKey, QStringLiteral("plrm.CQJY_SPFSN"));
         building.Set(QStringLiteral("ZX_FLAG_SPF"), 1);
         building.Set(QStringLiteral("CQJY_KFSSN"), developerKey());
         batch.Add(linkInsert(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), QStringLiteral("TCQJY_COMMUNITYDAO"),
@@ -229,6 +240,7 @@ bool CommunityStore::Store(TCQJY_COMMUNITY& community) {
     }
     if (!checkDeletions(community) || !checkTakenOver(community))
         return false;
+    newKeys_.clear();
     const QString communityId = community.AsString(QStringLiteral("ID"));
     StringArray batch;
     try {
@@ -241,6 +253,7 @@ bool CommunityStore::Store(TCQJY_COMMUNITY& community) {
     } catch (const EFail& failure) {
         if (lastError_.isEmpty())
             lastError_ = failure.Message();
+        takeKeysBack();
         return false;
     }
     batch.SetItems([&] {
@@ -248,7 +261,11 @@ bool CommunityStore::Store(TCQJY_COMMUNITY& community) {
         items.removeAll(QString());
         return items;
     }());
-    return send(batch);
+    const bool stored = send(batch);
+    if (!stored)
+        takeKeysBack();
+    newKeys_.clear();
+    return stored;
 }
 
 bool CommunityStore::send(const StringArray& batch) {

@@ -4,6 +4,8 @@
 #include "model/DomainRecords.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 class StringArray;
 
@@ -47,6 +49,11 @@ private:
     void addUnit(StringArray& batch, const QString& buildingKey, TCQJY_FWFHB& unit);
     bool count(const QString& sql, int& n);
     QString developerKey() const;
+    // Gives a record a key drawn for this store; a store that fails takes them back, so that a
+    // retry sees the records as they were (a surveyed building taken over still has no key).
+    QString newKey(TBasicDTO& record, const QString& column, const QString& sequence);
+    void takeKeysBack();
 
     QString refusal_;
+    std::vector<std::pair<TBasicDTO*, QString>> newKeys_;
 };
