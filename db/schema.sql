@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 4
+-- schema-version: 5
 
 -- Developers, agencies and enterprises
 

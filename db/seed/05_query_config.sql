@@ -47,7 +47,8 @@ VALUES ('Halvenmoor', '开发商通用资料查询数据集', '<QueryGroup name=
   </Dataset>
   <Dataset name="测绘房屋整栋资料">
     <Query>
-      <SQL><![CDATA[select s.FCCH_SPFSN ID, s.FCCH_SPFSN CQJY_SPFSN, s.FCCH_SPFSN, s.FCCH_SPFSN FCCH_SPFID, s.ZT,
+      <SQL><![CDATA[select s.FCCH_SPFSN ID, (select min(c.CQJY_SPFSN) from PLRM.CQJY_SPF c where c.FCCH_SPFID = s.FCCH_SPFSN) CQJY_SPFSN,
+                  s.FCCH_SPFSN, s.FCCH_SPFSN FCCH_SPFID, s.ZT,
                   s.SPFDH, s.SPFCS, s.FWZTS, s.HAVE_DT_FLAG, s.XMZL_SPF, s.JZZMJ, s.JZJG, s.FCCH_CHGLSN,
                   p.GCMC, p.CHLX
              from PLRM.FCCH_CQJY_SPF s, PLRM.FCCH_CHGL p

@@ -36,12 +36,20 @@ const QStringList& ProgramFolder::standardFolders() {
     return folders;
 }
 
-QString ProgramFolder::defaultOptionsText() {
+static QString shippedText(const QString& alias) {
     initConfigResources();
-    QFile f(QStringLiteral(":/quorlith/options.ini"));
+    QFile f(QStringLiteral(":/quorlith/") + alias);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
+}
+
+QString ProgramFolder::defaultOptionsText() {
+    return shippedText(QStringLiteral("options.ini"));
+}
+
+QString ProgramFolder::defaultMaterialListText() {
+    return shippedText(QStringLiteral("ReceiveApply.xml"));
 }
 
 bool ProgramFolder::prepare(QString* error) {
@@ -59,15 +67,23 @@ bool ProgramFolder::prepare(QString* error) {
         if (!QFileInfo(resolve(sub)).isDir() && !dir.mkpath(sub))
             return fail(QStringLiteral("cannot create %1 in %2").arg(sub, root_));
     }
-    const QString options = resolve(QStringLiteral("sys\\options.ini"));
-    if (!QFileInfo::exists(options)) {
+    // Both files are shipped as text and kept in code page 936 in the program folder.
+    const struct {
+        const char* spelling;
+        QString text;
+    } shipped[] = {{"sys\\options.ini", defaultOptionsText()},
+                   {"sys\\ReceiveApply.xml", defaultMaterialListText()}};
+    for (const auto& file : shipped) {
+        const QString path = resolve(QString::fromLatin1(file.spelling));
+        if (QFileInfo::exists(path))
+            continue;
         QByteArray bytes;
         QString why;
-        if (!Gbk::encode(defaultOptionsText(), bytes, &why))
-            return fail(QStringLiteral("default options.ini: %1").arg(why));
-        QFile f(options);
+        if (!Gbk::encode(file.text, bytes, &why))
+            return fail(QStringLiteral("default %1: %2").arg(QFileInfo(path).fileName(), why));
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return fail(QStringLiteral("cannot write %1").arg(options));
+            return fail(QStringLiteral("cannot write %1").arg(path));
     }
     return true;
 }

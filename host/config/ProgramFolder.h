@@ -15,8 +15,9 @@ public:
     static void setRoot(const QString& folder);
     static QString root();
 
-    // Creates the standard folders when missing and copies the default sys\options.ini on first
-    // run. Returns false, with a reason, when the folder cannot be prepared.
+    // Creates the standard folders when missing and copies the default sys\options.ini and
+    // sys\ReceiveApply.xml (the empty last filing-material list) on first run. Returns false, with a reason,
+    // when the folder cannot be prepared.
     static bool prepare(QString* error = nullptr);
 
     // Resolves a path in the system's spelling to a file under the program folder: backslashes
@@ -31,6 +32,8 @@ public:
 
     // The default options.ini as shipped (text, not yet encoded).
     static QString defaultOptionsText();
+    // The default ReceiveApply.xml as shipped (text, not yet encoded; its declaration names GBK).
+    static QString defaultMaterialListText();
 
 private:
     static QString root_;

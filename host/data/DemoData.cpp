@@ -90,6 +90,41 @@ bool release(TdmBasicService& service, Load& load) {
     return false;
 }
 
+// One building of a community with its units, links and history copies; its key, or 0 when no key
+// could be drawn.
+qint64 composeBuilding(TdmBasicService& service, Load& load, const DemoKeys& k, const DeveloperSpec& spec,
+                       qint64 community, const QString& number, const QString& location, int floors,
+                       int unitsPerFloor, QString* why) {
+    DeveloperSpec shape = spec;
+    shape.floors = floors;
+    shape.unitsPerFloor = unitsPerFloor;
+    const qint64 building = nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why);
+    if (!building)
+        return 0;
+    load.batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn, location,
+                                  shape, false));
+    load.history.Add(
+        buildingInsert(QStringLiteral("CQJY_SPF"), building, number, k.developerSn, location, shape, true));
+    load.batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), community,
+                        QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
+    for (int floor = 1; floor <= floors; ++floor) {
+        for (int u = 1; u <= unitsPerFloor; ++u) {
+            const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), why);
+            if (!unit)
+                return 0;
+            const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
+            const QString unitLocation = location + number + QString::number(floor) + fh;
+            load.batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn, floor,
+                                      fh, unitLocation));
+            load.batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building,
+                                QStringLiteral("TCQJY_SPFDAO"), unit, QStringLiteral("TCQJY_FWFHBDAO")));
+            load.history.Add(unitInsert(QStringLiteral("CQJY_FWFHB"), unit, building, k.developerSn, floor,
+                                        fh, unitLocation));
+        }
+    }
+    return building;
+}
+
 bool composeDeveloper(TdmBasicService& service, const DeveloperSpec& spec, Load& load, DemoKeys& k,
                       QString* why) {
     const qint64 enterprise = nextValue(service, QStringLiteral("PLRM.UM_GERSN"), why);
@@ -139,32 +174,12 @@ bool composeDeveloper(TdmBasicService& service, const DeveloperSpec& spec, Load&
     }
     const QString location = spec.position + spec.communityName;
     for (int b = 0; b < spec.buildings; ++b) {
-        const qint64 building = nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why);
+        const qint64 building =
+            composeBuilding(service, load, k, spec, community, QStringLiteral("%1栋").arg(b + 1), location,
+                            spec.floors, spec.unitsPerFloor, why);
         if (!building)
             return release(service, load);
         k.buildingSn.append(building);
-        const QString number = QStringLiteral("%1栋").arg(b + 1);
-        load.batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn,
-                                      location, spec, false));
-        load.history.Add(buildingInsert(QStringLiteral("CQJY_SPF"), building, number, k.developerSn, location,
-                                        spec, true));
-        load.batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), community,
-                            QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
-        for (int floor = 1; floor <= spec.floors; ++floor) {
-            for (int u = 1; u <= spec.unitsPerFloor; ++u) {
-                const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), why);
-                if (!unit)
-                    return release(service, load);
-                const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
-                const QString unitLocation = location + number + QString::number(floor) + fh;
-                load.batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn,
-                                          floor, fh, unitLocation));
-                load.batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building,
-                                    QStringLiteral("TCQJY_SPFDAO"), unit, QStringLiteral("TCQJY_FWFHBDAO")));
-                load.history.Add(unitInsert(QStringLiteral("CQJY_FWFHB"), unit, building, k.developerSn,
-                                            floor, fh, unitLocation));
-            }
-        }
     }
     return true;
 }
@@ -423,6 +438,35 @@ bool loadDeveloper(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys
     }
     if (keys)
         *keys = k;
+    return true;
+}
+
+bool addCommunity(TdmBasicService& service, const DemoKeys& keys, const QString& name,
+                  const QStringList& buildings, QStringList* buildingKeys, QString* error) {
+    QString why;
+    Load load;
+    const qint64 community = nextValue(service, QStringLiteral("PLRM.CQJY_COMMUNITYSN"), &why);
+    const DeveloperSpec spec = demoDeveloper();
+    bool ok = community != 0;
+    if (ok)
+        load.batch.Add(communityInsert(community, spec.position, name, keys.developerSn));
+    QStringList made;
+    for (const QString& number : buildings) {
+        if (!ok)
+            break;
+        const qint64 building =
+            composeBuilding(service, load, keys, spec, community, number, spec.position + name, 2, 2, &why);
+        ok = building != 0;
+        made.append(num(building));
+    }
+    ok = ok && store(service, load, &why);
+    if (!ok) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (buildingKeys)
+        *buildingKeys = made;
     return true;
 }
 

@@ -53,6 +53,12 @@ DeveloperSpec demoDeveloper();
 // that enterprise name exists already or a statement fails.
 bool loadDeveloper(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys* keys, QString* error);
 
+// A further community of a loaded developer with these buildings (two floors, two units a floor),
+// in one batch; their keys in `buildingKeys`. False with the reason, and nothing stored, when a
+// statement fails.
+bool addCommunity(TdmBasicService& service, const DemoKeys& keys, const QString& name,
+                  const QStringList& buildings, QStringList* buildingKeys, QString* error);
+
 // Loads the demo: the demo developer (with that login and password when a login name is given),
 // one sales agency with its enterprise, two surveying companies and, with a login, two valid
 // surveying commissions of that user with their delivered projects, one predicted (商品房预测) and one

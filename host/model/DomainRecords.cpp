@@ -65,8 +65,11 @@ TCQDJ_HOUSEPUBLIC::TCQDJ_HOUSEPUBLIC() : TBasicDTO(QStringLiteral("PLRM.CQDJ_HOU
 
 void TCQDJ_HOUSEPUBLIC::Assign(const TBasicDTO& source) {
     TBasicDTO::Assign(source);
-    if (const auto* part = dynamic_cast<const TCQDJ_HOUSEPUBLIC*>(&source))
+    if (const auto* part = dynamic_cast<const TCQDJ_HOUSEPUBLIC*>(&source)) {
         copyList(details_, part->details_);
+        SPFSNList = part->SPFSNList;
+        SPFDHList = part->SPFDHList;
+    }
 }
 
 TCQJY_PRESALEACCOUNT::TCQJY_PRESALEACCOUNT()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordList.h"
+#include "StringArray.h"
 #include "TBasicDTO.h"
 
 #include <initializer_list>
@@ -79,7 +80,8 @@ public:
     TCQDJ_HOUSEPUBLICDETAIL();
 };
 
-// Common part, with its items.
+// Common part, with its items and its buildings: entry i of the two building lists holds the key
+// (CQJY_SPFSN as text) and the number (SPFDH) of its i-th building; "" or "0" stands for none.
 class TCQDJ_HOUSEPUBLIC : public TBasicDTO {
 public:
     TCQDJ_HOUSEPUBLIC();
@@ -87,6 +89,13 @@ public:
 
     RecordList<TCQDJ_HOUSEPUBLICDETAIL>& GetDetailList() { return details_; }
     const RecordList<TCQDJ_HOUSEPUBLICDETAIL>& GetDetailList() const { return details_; }
+    StringArray& GetSPFSNList() { return SPFSNList; }
+    const StringArray& GetSPFSNList() const { return SPFSNList; }
+    StringArray& GetSPFDHList() { return SPFDHList; }
+    const StringArray& GetSPFDHList() const { return SPFDHList; }
+
+    StringArray SPFSNList;
+    StringArray SPFDHList;
 
 private:
     RecordList<TCQDJ_HOUSEPUBLICDETAIL> details_;

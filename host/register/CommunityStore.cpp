@@ -40,6 +40,19 @@ QString unitName(const TCQJY_FWFHB& unit) {
 
 CommunityStore::CommunityStore(QObject* parent) : TVqPageControl(parent) {}
 
+QString CommunityStore::newKey(TBasicDTO& record, const QString& column, const QString& sequence) {
+    const QString key = QStringLiteral("-") + NeedID(sequence);
+    newKeys_.emplace_back(&record, column);
+    record.Set(column, key);
+    return key;
+}
+
+void CommunityStore::takeKeysBack() {
+    for (auto& [record, column] : newKeys_)
+        record->Unassign(column);
+    newKeys_.clear();
+}
+
 QString CommunityStore::developerKey() const {
     return KFS ? keyOf(*KFS, QStringLiteral("CQJY_KFSSN")) : QString();
 }
@@ -153,8 +166,7 @@ void CommunityStore::addUnit(StringArray& batch, const QString& buildingKey, TCQ
                   quote(keyOf(unit, kUnitKey)));
         break;
     case TBasicDTO::stNew: {
-        const QString key = QStringLiteral("-") + NeedID(QStringLiteral("plrm.CQJY_FWFHSN"));
-        unit.Set(kUnitKey, key);
+        const QString key = newKey(unit, kUnitKey, QStringLiteral("plrm.CQJY_FWFHSN"));
         unit.Set(QStringLiteral("ZX_FLAG_FWFHB"), 1);
         unit.Set(QStringLiteral("CQJY_KFSSN_FWFHB"), developerKey());
         batch.Add(linkInsert(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), QStringLiteral("TCQJY_SPFDAO"),
@@ -186,9 +198,21 @@ void CommunityStore::addBuilding(StringArray& batch, const QString& communityId,
         batch.Add(QStringLiteral("delete from PLRM.CQJY_COMMUNITY_SPF where ID=") + quote(key));
         batch.Add(QStringLiteral("delete from plrm.cqjy_spf where cqjy_spfsn=") + quote(key));
         return;
+    case TBasicDTO::stTakenOver:
+        if (isStored(building, kBuildingKey)) {
+            // A registered building moves here: its links to any other community go.
+            batch.Add(QStringLiteral("delete from PLRM.CQJY_COMMUNITY_SPF where CHILDID=") + quote(key));
+            batch.Add(linkInsert(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"),
+                                 QStringLiteral("TCQJY_COMMUNITYDAO"), communityId,
+                                 QStringLiteral("TCQJY_SPFDAO"), key));
+            batch.Add(GetSQLByDTO(QStringLiteral("PLRM.CQJY_SPF"), QStringLiteral("CQJY_SPFSN=") + quote(key),
+                                  QString(), QString(), QString(), building));
+            break;
+        }
+        // From a surveying result: a new register building that keeps its FCCH_SPFID.
+        [[fallthrough]];
     case TBasicDTO::stNew:
-        key = QStringLiteral("-") + NeedID(QStringLiteral("plrm.CQJY_SPFSN"));
-        building.Set(kBuildingKey, key);
+        key = newKey(building, kBuildingKey, QStringLiteral("plrm.CQJY_SPFSN"));
         building.Set(QStringLiteral("ZX_FLAG_SPF"), 1);
         building.Set(QStringLiteral("CQJY_KFSSN"), developerKey());
         batch.Add(linkInsert(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), QStringLiteral("TCQJY_COMMUNITYDAO"),
@@ -214,8 +238,9 @@ bool CommunityStore::Store(TCQJY_COMMUNITY& community) {
         lastError_ = QStringLiteral("no developer logged in");
         return false;
     }
-    if (!checkDeletions(community))
+    if (!checkDeletions(community) || !checkTakenOver(community))
         return false;
+    newKeys_.clear();
     const QString communityId = community.AsString(QStringLiteral("ID"));
     StringArray batch;
     try {
@@ -228,6 +253,7 @@ bool CommunityStore::Store(TCQJY_COMMUNITY& community) {
     } catch (const EFail& failure) {
         if (lastError_.isEmpty())
             lastError_ = failure.Message();
+        takeKeysBack();
         return false;
     }
     batch.SetItems([&] {
@@ -235,6 +261,14 @@ bool CommunityStore::Store(TCQJY_COMMUNITY& community) {
         items.removeAll(QString());
         return items;
     }());
+    const bool stored = send(batch);
+    if (!stored)
+        takeKeysBack();
+    newKeys_.clear();
+    return stored;
+}
+
+bool CommunityStore::send(const StringArray& batch) {
     if (batch.Count() == 0)
         return true;
     if (!UserManagerService->ExecBatch(QStringLiteral("NEW"), batch)) {
@@ -242,4 +276,87 @@ bool CommunityStore::Store(TCQJY_COMMUNITY& community) {
         return false;
     }
     return true;
+}
+
+// A registered building taken over keeps the units stored under it, which the form never read: a
+// unit added with the number of one of them is refused.
+bool CommunityStore::checkTakenOver(const TCQJY_COMMUNITY& community) {
+    for (TCQJY_SPF* building : community.GetCQJY_SPFList().All()) {
+        if (building->RecordState() != TBasicDTO::stTakenOver || !isStored(*building, kBuildingKey))
+            continue;
+        for (TCQJY_FWFHB* unit : building->GetCQJY_FWFHBList().All()) {
+            if (unit->RecordState() != TBasicDTO::stNew)
+                continue;
+            int taken = 0;
+            if (!count(QStringLiteral(
+                           "select count(*) n from PLRM.RW4_CQJY_ALLSPFFHDATA where CQJY_SPFSN = %1 and "
+                           "FHFH = %2")
+                           .arg(quote(keyOf(*building, kBuildingKey)), quote(unitName(*unit))),
+                       taken))
+                return false;
+            if (taken > 0) {
+                refusal_ = QStringLiteral("分栋[%1]中已有房号为[%2]的分户，不能重复登记！")
+                               .arg(building->AsString(QStringLiteral("SPFDH")), unitName(*unit));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CommunityStore::LoadRooms(TCQJY_COMMUNITY& community) {
+    RecordList<TCQJY_WYYF>& rooms = community.GetCQJY_WYYFList();
+    rooms.Clear();
+    TClientDataSet rows;
+    if (!GetQueryBySQL(rows,
+                       QStringLiteral("select * from PLRM.CQJY_WYYF where CQJY_COMMUNITYID = %1 order by ID")
+                           .arg(quote(community.AsString(QStringLiteral("ID"))))))
+        return false;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        TCQJY_WYYF* room = rooms.Add();
+        FillDTOByDS(rows, *room);
+        room->SetRecordState(TBasicDTO::stLoaded);
+    }
+    return true;
+}
+
+bool CommunityStore::StoreRooms(TCQJY_COMMUNITY& community) {
+    refusal_.clear();
+    lastError_.clear();
+    if (!UserManagerService) {
+        lastError_ = QStringLiteral("no data service");
+        return false;
+    }
+    const QString communityId = community.AsString(QStringLiteral("ID"));
+    StringArray batch;
+    try {
+        for (TCQJY_WYYF* room : community.GetCQJY_WYYFList().All()) {
+            const QString key = room->AsString(QStringLiteral("ID"));
+            switch (room->RecordState()) {
+            case TBasicDTO::stNew: {
+                const QString id = QStringLiteral("-") + NeedID(QStringLiteral("PLRM.CQJY_WYYFSN"));
+                room->Set(QStringLiteral("CQJY_COMMUNITYID"), communityId);
+                batch.Add(GetSQLByDTO(QStringLiteral("PLRM.CQJY_WYYF"), QString(), id,
+                                      QStringLiteral("TCQJY_WYYFDAO"), QStringLiteral("1"), *room));
+                room->Set(QStringLiteral("ID"), id);
+                break;
+            }
+            case TBasicDTO::stChanged:
+                batch.Add(GetSQLByDTO(QStringLiteral("PLRM.CQJY_WYYF"), QStringLiteral("ID=") + quote(key),
+                                      QString(), QString(), QString(), *room));
+                break;
+            case TBasicDTO::stDeleted:
+                if (!key.isEmpty())
+                    batch.Add(QStringLiteral("delete from PLRM.CQJY_WYYF where ID=") + quote(key));
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const EFail& failure) {
+        if (lastError_.isEmpty())
+            lastError_ = failure.Message();
+        return false;
+    }
+    return send(batch);
 }

@@ -4,12 +4,16 @@
 #include "model/DomainRecords.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 class StringArray;
 
 // The project register's buildings and units of one community, read from and written to the
 // database outside the application wizards: the loaded records come back in the community's
-// lists in the loaded state (3); what the user changed goes back by record state in one batch.
+// lists in the loaded state (3); what the user changed goes back by record state in one batch. A
+// building taken over (4) from the register moves into this community; one taken over from a
+// surveying result is written as a new register building.
 // Nothing is written for a store without its developer.
 class CommunityStore : public TVqPageControl {
     Q_OBJECT
@@ -31,12 +35,25 @@ public:
 
     QString Refusal() const { return refusal_; }
 
+    // The community's property-service rooms, replacing what its room list held (state 3).
+    bool LoadRooms(TCQJY_COMMUNITY& community);
+    // Writes the rooms by record state in one batch: new ones with a negated key in ID and the
+    // community's key. False with LastError() when nothing was stored.
+    bool StoreRooms(TCQJY_COMMUNITY& community);
+
 private:
     bool checkDeletions(const TCQJY_COMMUNITY& community);
+    bool checkTakenOver(const TCQJY_COMMUNITY& community);
+    bool send(const StringArray& batch);
     void addBuilding(StringArray& batch, const QString& communityId, TCQJY_SPF& building);
     void addUnit(StringArray& batch, const QString& buildingKey, TCQJY_FWFHB& unit);
     bool count(const QString& sql, int& n);
     QString developerKey() const;
+    // Gives a record a key drawn for this store; a store that fails takes them back, so that a
+    // retry sees the records as they were (a surveyed building taken over still has no key).
+    QString newKey(TBasicDTO& record, const QString& column, const QString& sequence);
+    void takeKeysBack();
 
     QString refusal_;
+    std::vector<std::pair<TBasicDTO*, QString>> newKeys_;
 };

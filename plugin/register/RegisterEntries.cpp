@@ -24,6 +24,12 @@ QList<PluginEntry> Entries() {
                         controller.BindContext(context);
                         controller.ShowBuildingRegister();
                     }});
+    entries.append({QStringLiteral("actPropertyRooms"), QStringLiteral("物业用房(&W)..."), MenuArea::Register,
+                    EntryUsers::Developer, [](const HostContext& context) {
+                        TpcCommunity controller;
+                        controller.BindContext(context);
+                        controller.ShowPropertyRooms();
+                    }});
     return entries;
 }
 

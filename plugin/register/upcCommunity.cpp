@@ -10,12 +10,15 @@
 #include "dialogs/Form_Addridgepoleinfor.h"
 #include "dialogs/Form_ChooseCommunity.h"
 #include "dialogs/Form_CommunityFound.h"
+#include "dialogs/Form_ManageWYYF.h"
 #include "dialogs/Form_PermitRegister.h"
 #include "dialogs/Form_dataSeparately2.h"
+#include "dialogs/Form_dataWYYF.h"
 #include "forms/Failure.h"
 #include "forms/HostContext.h"
 #include "register/CommunityStore.h"
 #include "search/TSearch.h"
+#include "search/TvqDatumSearch.h"
 #include "util/Gbk.h"
 #include "util/SqlText.h"
 #include "util/Texts.h"
@@ -578,9 +581,6 @@ bool TpcCommunity::ShowDetailForm() {
 void TpcCommunity::InitDetailForm() {
     const auto& ui = frmpermitregister->ui();
     ui.btn_Pre->hide(); // the register opens on its one page
-    // Taking buildings over from surveying or the register is not offered here yet.
-    ui.btn_GetCH->hide();
-    ui.btn_GetFD->hide();
     frmpermitregister->exBuild()->SetLiveOnly(false);
     frmpermitregister->exHouse()->SetLiveOnly(false);
     RecordList<TCQJY_SPF>& buildings = community_->GetCQJY_SPFList();
@@ -596,6 +596,8 @@ void TpcCommunity::InitDetailForm() {
 void TpcCommunity::ActiveDetailForm() {
     Tfrmpermitregister* form = frmpermitregister;
     const auto& ui = form->ui();
+    connect(ui.btn_GetCH, &QPushButton::clicked, this, &TpcCommunity::DoGetCH);
+    connect(ui.btn_GetFD, &QPushButton::clicked, this, &TpcCommunity::DoGetFD);
     connect(ui.btn_AddBuild, &QPushButton::clicked, this, &TpcCommunity::DoAddBuild);
     connect(ui.btn_ModifyBuild, &QPushButton::clicked, this, &TpcCommunity::DoModifyBuild);
     connect(ui.btn_DelBuild, &QPushButton::clicked, this, &TpcCommunity::DoDelBuild);
@@ -849,6 +851,7 @@ void TpcCommunity::DoDelBuild() {
         frmpermitregister->exBuild()->Clear();
         buildings.Remove(building);
     } else {
+        stateBeforeDelete_.insert(building, building->RecordState());
         building->SetRecordState(TBasicDTO::stDeleted);
     }
     CurBuild = nullptr;
@@ -1101,3 +1104,355 @@ void TpcCommunity::DoDelHouse() {
 void TpcCommunity::DoReadLast() {}
 void TpcCommunity::DoReadLastMJ() {}
 void TpcCommunity::DoReadLastOther() {}
+
+// --- taking buildings over
+
+namespace {
+
+bool validKey(const QString& key) {
+    const QString k = key.trimmed();
+    return !k.isEmpty() && k != QLatin1String("0");
+}
+
+} // namespace
+
+bool TpcCommunity::chooseBuilding(const QString& query, const QString& caption, TClientDataSet& row) {
+    // The search and its rows live for this one choice, whatever the way out.
+    TvqDatumSearch search(frmpermitregister);
+    row.SetDataService(DataService);
+    search.DataSet = &row;
+    search.QueryName = query;
+    search.Caption = caption;
+    search.Hint = QStringLiteral("搜索完毕时请选择搜索结果并返回");
+    search.SkinData = SkinData;
+    search.ConfigXML = ConfigXML;
+    search.DataService = DataService;
+    if (!AppName.isEmpty())
+        search.AppName = AppName;
+    search.SetParam(QStringLiteral("ENTERPRISEID"), SysUser()->EnterpriseSerialNumber());
+    return search.ShowDatumSearchForm(false) && row.Active() && !row.IsEmpty();
+}
+
+TCQJY_SPF* TpcCommunity::importedAlready(TClientDataSet& row) const {
+    const QString key = row.FieldByName(QStringLiteral("CQJY_SPFSN")).AsString();
+    const QString surveyed = row.FindField(QStringLiteral("FCCH_SPFID")).AsString();
+    for (TCQJY_SPF* building : community_->GetCQJY_SPFList().All()) {
+        if (validKey(key) &&
+            QString::number(building->AsInteger(QStringLiteral("CQJY_SPFSN"))) == key.trimmed())
+            return building;
+        // New buildings have no register key either: a surveyed one is known by its surveying key.
+        if (validKey(surveyed) &&
+            QString::number(building->AsInteger(QStringLiteral("FCCH_SPFID"))) == surveyed.trimmed())
+            return building;
+    }
+    return nullptr;
+}
+
+void TpcCommunity::restore(TCQJY_SPF* building) {
+    const quint8 before = stateBeforeDelete_.take(building);
+    building->SetRecordState(before == TBasicDTO::stChanged ? TBasicDTO::stChanged : TBasicDTO::stLoaded);
+    CurBuild = building;
+    RefreshBuild();
+    RefreshHouse();
+}
+
+void TpcCommunity::takeOver(TClientDataSet& row) {
+    auto building = std::make_unique<TCQJY_SPF>();
+    FillDTOByDS(row, *building);
+    building->SetRecordState(TBasicDTO::stTakenOver);
+    CurBuild = community_->GetCQJY_SPFList().Add(std::move(building));
+    CurHouse = nullptr;
+    RefreshBuild();
+    RefreshHouse();
+}
+
+void TpcCommunity::DoGetCH() {
+    const QString title = QStringLiteral("提取测绘成果提示");
+    TClientDataSet row;
+    if (!chooseBuilding(QStringLiteral("测绘房屋整栋资料"), QStringLiteral("房产测绘资料查询"), row))
+        return;
+    if (TCQJY_SPF* found = importedAlready(row)) {
+        if (found->RecordState() == TBasicDTO::stDeleted)
+            restore(found);
+        else
+            showDlg(title, QStringLiteral("该测绘分栋资料已经导入小区中！"), QString(), kHint);
+        return;
+    }
+    if (row.FieldByName(QStringLiteral("ZT")).AsString() != QStringLiteral("完成")) {
+        showDlg(title, QStringLiteral("该测绘分栋资料无效！"), QString(), kHint);
+        return;
+    }
+    takeOver(row);
+}
+
+bool TpcCommunity::linkedElsewhere(const QString& buildingKey, bool& elsewhere) {
+    elsewhere = false;
+    TClientDataSet links;
+    if (!GetQueryBySQL(links, QStringLiteral("select * from PLRM.CQJY_COMMUNITY_SPF where CHILDID = %1")
+                                  .arg(SqlText::quote(buildingKey)))) {
+        showDlg(QStringLiteral("提取分栋资料提示"), QStringLiteral("查询失败：") + LastError(), QString(),
+                kHint);
+        return false;
+    }
+    const QString self = community_->AsString(QStringLiteral("ID"));
+    // Every link counts: a building may be linked to a cancelled community and a live one.
+    for (links.First(); !links.Eof(); links.Next()) {
+        const QString parent = links.FieldByName(QStringLiteral("PARENTID")).AsString();
+        if (parent == self)
+            continue;
+        TClientDataSet cancelled;
+        if (!GetQueryBySQL(cancelled,
+                           QStringLiteral("select ID from PLRM.RW4_CQJY_ALLCOMMUNITYDATA where zt = "
+                                          "'注销' and ID = %1")
+                               .arg(SqlText::quote(parent)))) {
+            showDlg(QStringLiteral("提取分栋资料提示"), QStringLiteral("查询失败：") + LastError(), QString(),
+                    kHint);
+            return false;
+        }
+        if (cancelled.IsEmpty()) {
+            elsewhere = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+void TpcCommunity::DoGetFD() {
+    const QString title = QStringLiteral("提取分栋资料提示");
+    TClientDataSet row;
+    if (!chooseBuilding(QStringLiteral("已登记的房屋分栋资料-小区登记分栋搜索"),
+                        QStringLiteral("房屋分栋资料查询"), row))
+        return;
+    if (TCQJY_SPF* found = importedAlready(row)) {
+        if (found->RecordState() == TBasicDTO::stDeleted)
+            restore(found);
+        else
+            showDlg(title, QStringLiteral("该分栋资料已经存在于列表中,不能重复导入！"), QString(), kHint);
+        return;
+    }
+    const QString key = row.FieldByName(QStringLiteral("CQJY_SPFSN")).AsString().trimmed();
+    if (!validKey(key)) {
+        showDlg(title, QStringLiteral("获取分栋SN出错！"), QString(), kHint);
+        return;
+    }
+    bool elsewhere = false;
+    if (!linkedElsewhere(key, elsewhere))
+        return;
+    if (elsewhere &&
+        !showDlg(
+            title,
+            QStringLiteral("警告！此分栋已存在于其他小区中，转到此小区后可能会产生数据错误！确认提取吗？"),
+            QString(), QStringLiteral("选择")))
+        return;
+    takeOver(row);
+}
+
+// --- property-service rooms
+
+bool TpcCommunity::ShowPropertyRooms() {
+    if (!ShowComSearchForm() || !community_)
+        return false;
+    const QString key = community_->AsString(QStringLiteral("ID"));
+    if (key.isEmpty())
+        return false;
+    if (!BindData(key)) {
+        showDlg(QStringLiteral("物业用房编辑提示"), QStringLiteral("小区不存在！"), QString(), kHint);
+        return false;
+    }
+    CommunityStore store;
+    store.BindDataService(DataService);
+    store.KFS = KFS;
+    if (!store.LoadRooms(*community_)) {
+        showDlg(QStringLiteral("物业用房编辑提示"), QStringLiteral("读取物业用房失败：") + store.LastError(),
+                QString(), kHint);
+        return false;
+    }
+    const QString name = community_->AsString(QStringLiteral("COMMUNITYNAME"));
+    while (ShowWYYF()) {
+        if (store.StoreRooms(*community_)) {
+            tell(QStringLiteral("小区[") + name + QStringLiteral("]物业用房提交成功！"));
+            return true;
+        }
+        // The rooms are still in memory: the list comes back for another try.
+        tell(QStringLiteral("小区[") + name + QStringLiteral("]物业用房提交失败！"));
+    }
+    return false;
+}
+
+bool TpcCommunity::ShowWYYF(const QString&) {
+    if (!community_)
+        return false;
+    QWidget* parent = Context() ? Context()->Parent : nullptr;
+    const auto scope = CreateForm(frmManageWYYF, parent);
+    frmManageWYYF->SkinData = SkinData;
+    InitFormWYYF();
+    ActiveWYYF();
+    const bool committed = frmManageWYYF->ShowModal() == TfrmBasic::mrOk;
+    if (!committed)
+        DoCloseWYYF(); // Esc or the window button close as the close button does
+    frmManageWYYF->exWYYF()->Clear();
+    return committed;
+}
+
+void TpcCommunity::InitFormWYYF() {
+    frmManageWYYF->ui().lblCaption->setText(community_->AsString(QStringLiteral("PROJECTPOSITION")));
+    frmManageWYYF->exWYYF()->SetLiveOnly(false);
+    if (TCQJY_WYYF* first = community_->GetCQJY_WYYFList().First())
+        CurWYYF = first;
+    RefreshHouseWYYF();
+}
+
+void TpcCommunity::ActiveWYYF() {
+    const auto& ui = frmManageWYYF->ui();
+    connect(ui.btnAdd, &QPushButton::clicked, this, &TpcCommunity::DoAddWYYF);
+    connect(ui.btnModify, &QPushButton::clicked, this, &TpcCommunity::DoModifyWYYF);
+    connect(ui.btnDel, &QPushButton::clicked, this, &TpcCommunity::DoDelWYYF);
+    connect(ui.btnCommit, &QPushButton::clicked, this, &TpcCommunity::DoCommitWYYF);
+    connect(ui.btnClose, &QPushButton::clicked, this, &TpcCommunity::DoCloseWYYF);
+    connect(frmManageWYYF->exWYYF(), &TInstantExposer::AfterScroll, this,
+            &TpcCommunity::DoHouseWYYFAfterScroll);
+}
+
+void TpcCommunity::RefreshHouseWYYF() {
+    if (!frmManageWYYF)
+        return;
+    TInstantExposer* exposer = frmManageWYYF->exWYYF();
+    TCQJY_WYYF* keep = CurWYYF;
+    const bool wasRefreshing = std::exchange(refreshing_, true);
+    exposer->Clear();
+    HouseList.clear();
+    QList<TCQJY_WYYF*> shown;
+    for (TCQJY_WYYF* room : community_->GetCQJY_WYYFList().All()) {
+        if (room->IsLive()) {
+            HouseList.append(room);
+            shown.append(room);
+        }
+    }
+    if (!shown.isEmpty())
+        exposer->SetSubjects(shown);
+    if (shown.isEmpty())
+        CurWYYF = nullptr;
+    else if (keep && shown.contains(keep) && exposer->GotoObject(keep))
+        CurWYYF = keep;
+    else
+        CurWYYF = static_cast<TCQJY_WYYF*>(exposer->CurrentObject());
+    refreshing_ = wasRefreshing;
+    frmManageWYYF->ui().btnModify->setEnabled(!shown.isEmpty());
+    frmManageWYYF->ui().btnDel->setEnabled(!shown.isEmpty());
+}
+
+void TpcCommunity::DoHouseWYYFAfterScroll() {
+    if (frmManageWYYF && !refreshing_)
+        CurWYYF = static_cast<TCQJY_WYYF*>(frmManageWYYF->exWYYF()->CurrentObject());
+}
+
+void TpcCommunity::DoAddWYYF() {
+    const auto scope = CreateForm(frmdataWYYF, frmManageWYYF);
+    frmdataWYYF->SkinData = SkinData;
+    connect(frmdataWYYF->ui().btnOK, &QPushButton::clicked, this, &TpcCommunity::DoConfirmWYYF);
+    connect(frmdataWYYF->ui().btnCancel, &QPushButton::clicked, this, &TpcCommunity::DoCancelWYYF);
+    frmdataWYYF->ShowModal();
+}
+
+void TpcCommunity::DoConfirmWYYF() {
+    TfrmdataWYYF* dialog = frmdataWYYF;
+    const QString typed = dialog->ui().FHW->text();
+    for (const TCQJY_WYYF* room : community_->GetCQJY_WYYFList().All()) {
+        if (room->RecordState() != TBasicDTO::stDeleted && room->AsString(QStringLiteral("FH")) == typed) {
+            showDlg(QStringLiteral("物业用房编辑提示"), QStringLiteral("此房号已存在，不能再次登记！"),
+                    QString(), kHint);
+            return;
+        }
+    }
+    auto room = std::make_unique<TCQJY_WYYF>();
+    room->SetRecordState(TBasicDTO::stNew);
+    if (!FillDTOByPage(dialog, *room, QStringLiteral("W")))
+        return;
+    CurWYYF = community_->GetCQJY_WYYFList().Add(std::move(room));
+    dialog->SetModalResult(TfrmBasic::mrOk);
+    RefreshHouseWYYF();
+}
+
+void TpcCommunity::DoModifyWYYF() {
+    auto* room = static_cast<TCQJY_WYYF*>(frmManageWYYF->exWYYF()->CurrentObject());
+    if (!room)
+        return;
+    CurWYYF = room;
+    const auto scope = CreateForm(frmdataWYYF, frmManageWYYF);
+    frmdataWYYF->SkinData = SkinData;
+    FillForm(frmdataWYYF, *room, QStringLiteral("W"));
+    connect(frmdataWYYF->ui().btnOK, &QPushButton::clicked, this, &TpcCommunity::DoConfirmModifyWYYF);
+    connect(frmdataWYYF->ui().btnCancel, &QPushButton::clicked, this, &TpcCommunity::DoCancelWYYF);
+    frmdataWYYF->ShowModal();
+}
+
+void TpcCommunity::DoConfirmModifyWYYF() {
+    TfrmdataWYYF* dialog = frmdataWYYF;
+    TCQJY_WYYF* room = CurWYYF;
+    if (!room)
+        return;
+    const QString old = room->AsString(QStringLiteral("FH"));
+    const QString typed = dialog->ui().FHW->text();
+    if (typed != old) {
+        for (const TCQJY_WYYF* other : community_->GetCQJY_WYYFList().All()) {
+            if (other != room && other->RecordState() != TBasicDTO::stDeleted &&
+                other->AsString(QStringLiteral("FH")) == typed) {
+                showDlg(QStringLiteral("物业用房编辑提示"),
+                        QStringLiteral("此房号已存在，不能修改为此房号！"), QString(), kHint);
+                dialog->ui().FHW->setText(old);
+                return;
+            }
+        }
+    }
+    TCQJY_WYYF trial;
+    trial.Assign(*room);
+    if (!FillDTOByPage(dialog, trial, QStringLiteral("W")))
+        return;
+    promote(room);
+    FillDTOByPage(dialog, *room, QStringLiteral("W"));
+    dialog->SetModalResult(TfrmBasic::mrOk);
+    RefreshHouseWYYF();
+}
+
+void TpcCommunity::DoCancelWYYF() {
+    if (frmdataWYYF)
+        frmdataWYYF->SetModalResult(TfrmBasic::mrCancel);
+}
+
+void TpcCommunity::DoDelWYYF() {
+    auto* room = static_cast<TCQJY_WYYF*>(frmManageWYYF->exWYYF()->CurrentObject());
+    if (!room)
+        return;
+    if (!showDlg(QStringLiteral("分户信息删除提示"), QStringLiteral("是否确认要删除该分户信息？"), QString(),
+                 QStringLiteral("选择")))
+        return;
+    if (room->RecordState() == TBasicDTO::stNew || room->RecordState() == TBasicDTO::stTakenOver) {
+        frmManageWYYF->exWYYF()->Clear();
+        community_->GetCQJY_WYYFList().Remove(room);
+    } else {
+        room->SetRecordState(TBasicDTO::stDeleted);
+    }
+    CurWYYF = nullptr;
+    RefreshHouseWYYF();
+}
+
+void TpcCommunity::DoCommitWYYF() {
+    SetLogBasicIfo(QStringLiteral("小区管理模块"), QString());
+}
+
+void TpcCommunity::DoCloseWYYF() {
+    RecordList<TCQJY_WYYF>& rooms = community_->GetCQJY_WYYFList();
+    bool removed = false;
+    for (TCQJY_WYYF* room : rooms.All()) {
+        if (room->RecordState() != TBasicDTO::stNew)
+            continue;
+        if (!removed && frmManageWYYF)
+            frmManageWYYF->exWYYF()->Clear();
+        removed = true;
+        rooms.Remove(room);
+    }
+    if (removed)
+        CurWYYF = nullptr;
+    if (frmManageWYYF && frmManageWYYF->isVisible())
+        frmManageWYYF->SetModalResult(TfrmBasic::mrCancel);
+}

@@ -3,6 +3,7 @@
 #include "forms/TpcSystem.h"
 #include "model/DomainRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -111,6 +112,30 @@ public:
     void DoCommitDetail();
     void DoCloseDetail();
 
+    // --- taking buildings over, from surveying results or from the register
+    void DoGetCH();
+    void DoGetFD();
+
+    // --- property-service rooms
+    // 物业用房: the choice, the community's rooms read from the database, the room list, and the
+    // rooms stored when it was committed. True when they were stored.
+    bool ShowPropertyRooms();
+    // The room list over Community's rooms, in memory only; True when committed. The text is
+    // not used.
+    bool ShowWYYF(const QString& unused = QString());
+    void InitFormWYYF();
+    void ActiveWYYF();
+    void RefreshHouseWYYF();
+    void DoHouseWYYFAfterScroll();
+    void DoAddWYYF();
+    void DoConfirmWYYF();
+    void DoModifyWYYF();
+    void DoConfirmModifyWYYF();
+    void DoCancelWYYF();
+    void DoDelWYYF();
+    void DoCommitWYYF();
+    void DoCloseWYYF();
+
     // The whole unit number: prefix, display floor (left out when "0"), number, suffix.
     static QString WholeNumber(const TCQJY_FWFHB& unit);
 
@@ -118,6 +143,17 @@ public:
     static QString GbkPrefix(const QString& name, int bytes);
 
 private:
+    // The configured search of an import; true with the chosen row in `row`.
+    bool chooseBuilding(const QString& query, const QString& caption, TClientDataSet& row);
+    // A building of the community the chosen row names: by its register key, or for a surveyed
+    // building not registered yet by its surveying key.
+    TCQJY_SPF* importedAlready(TClientDataSet& row) const;
+    // A deleted building found again gets back the state it had before it was deleted.
+    void restore(TCQJY_SPF* building);
+    // Any community but this one, not cancelled, that the building is linked to; false when the
+    // links could not be read (the user is told).
+    bool linkedElsewhere(const QString& buildingKey, bool& elsewhere);
+    void takeOver(TClientDataSet& row);
     // Buildings added in the detail form go when it closes without being confirmed.
     void removeNewBuildings();
     // Each unit's location from its building's location and number.
@@ -129,6 +165,7 @@ private:
     std::unique_ptr<TCQJY_FWFHB> ownHouse_;
     std::unique_ptr<TCQJY_WYYF> ownWYYF_;
     std::unique_ptr<TClientDataSet> rows_;
-    QString rowsQuery_;       // the query item the page's rows came from
+    QString rowsQuery_; // the query item the page's rows came from
+    QHash<const TCQJY_SPF*, quint8> stateBeforeDelete_;
     bool refreshing_ = false; // the grids are being refilled: their cursor moves are not the user's
 };

@@ -83,6 +83,16 @@ TEST(ProgramFolder, FirstRunCreatesFoldersAndGbkOptions) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(section))) << section;
 }
 
+TEST(ProgramFolder, FirstRunShipsAnEmptyGbkMaterialList) {
+    TestHost host;
+    const QByteArray bytes = readAll(host.path("Sys\\ReceiveApply.xml"));
+    QString text;
+    ASSERT_TRUE(Gbk::decode(bytes, text));
+    EXPECT_NE(bytes, text.toUtf8());
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"GBK\"?>"));
+    EXPECT_TRUE(text.contains("<历史同办文类型材料 Bwcllx=\"\"/>"));
+}
+
 TEST(ProgramFolder, PrepareKeepsAnExistingOptionsFile) {
     TestHost host;
     const QString options = host.path("sys\\options.ini");

@@ -45,3 +45,31 @@ TEST(Records, AssignCopiesValuesStateListsAndChildren) {
     EXPECT_EQ(cb->GetCQJY_FWFHBList()[0]->AsString("FH"), "101");
     EXPECT_TRUE(cb->GetCQJY_FWFHBList()[0]->Selected);
 }
+
+TEST(Records, ACommonPartsCopyCarriesItsItemsAndBothBuildingLists) {
+    TestHost host;
+    host.service();
+    TCQDJ_HOUSEPUBLIC part;
+    part.Set("QTYZ", "全体业主");
+    part.SetRecordState(TBasicDTO::stChanged);
+    part.GetSPFSNList().SetItems({"11", "0"});
+    part.GetSPFDHList().SetItems({"1栋", "2栋"});
+    TCQDJ_HOUSEPUBLICDETAIL* item = part.GetDetailList().Add();
+    item->Set("JZMC", "电梯机房");
+    item->SetRecordState(TBasicDTO::stDeleted);
+
+    TCQDJ_HOUSEPUBLIC copy;
+    copy.GetSPFSNList().Add("stale");
+    copy.Assign(part);
+    EXPECT_EQ(copy.AsString("QTYZ"), "全体业主");
+    EXPECT_EQ(copy.RecordState(), TBasicDTO::stChanged);
+    EXPECT_EQ(copy.GetSPFSNList().GetItems(), (QStringList{"11", "0"}));
+    EXPECT_EQ(copy.GetSPFDHList().GetItems(), (QStringList{"1栋", "2栋"}));
+    ASSERT_EQ(copy.GetDetailList().Count(), 1);
+    EXPECT_NE(copy.GetDetailList()[0], item);
+    EXPECT_EQ(copy.GetDetailList()[0]->AsString("JZMC"), "电梯机房");
+    EXPECT_EQ(copy.GetDetailList()[0]->RecordState(), TBasicDTO::stDeleted);
+
+    part.GetSPFSNList().Add("12");
+    EXPECT_EQ(copy.GetSPFSNList().Count(), 2) << "the lists are copies";
+}

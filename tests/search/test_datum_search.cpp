@@ -136,7 +136,8 @@ TEST(DatumSearch, SearchAtOnceListsEveryRowAndADoubleClickChooses) {
         return 2;
     });
     ASSERT_TRUE(search.ShowDatumSearchForm(true));
-    EXPECT_EQ(result.FieldByName("CQJY_SPFSN").AsString(), "203");
+    EXPECT_EQ(result.FieldByName("FCCH_SPFID").AsString(), "203");
+    EXPECT_EQ(result.FieldByName("CQJY_SPFSN").AsString(), ""); // no register building made from it yet
     EXPECT_EQ(result.FieldByName("ZT").AsString(), "完成");
 }
 

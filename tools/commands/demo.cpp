@@ -32,6 +32,13 @@ int run(const AdminContext& ctx) {
         err << "quorlith-admin: the demo was not loaded: " << error << "\n";
         return 1;
     }
+    // A building registered under a second community, to take over into 示范花园 (楼盘资料).
+    QStringList secondBuildings;
+    if (!DemoData::addCommunity(*service, keys, QStringLiteral("示范花园二期"), {QStringLiteral("8栋")},
+                                &secondBuildings, &error)) {
+        err << "quorlith-admin: the second community was not loaded: " << error << "\n";
+        return 1;
+    }
     const QString agencyLogin = login + QStringLiteral("-agency");
     UserAccounts accounts(*service);
     if (!accounts.createUser(agencyLogin, password, keys.agencyEnterpriseId, QStringLiteral("示范经纪人"))) {
@@ -42,6 +49,7 @@ int run(const AdminContext& ctx) {
         << ", developer " << keys.developerSn << "), login " << login << "\n"
         << "community 示范花园 (" << keys.communityId << ") with the buildings " << keys.buildingSn.value(0)
         << " and " << keys.buildingSn.value(1) << ", " << keys.unitsPerBuilding << " units each\n"
+        << "community 示范花园二期 with the building 8栋 (" << secondBuildings.value(0) << ")\n"
         << "sales agency 示范房地产经纪有限公司 (agent " << keys.agentSn << "), login " << agencyLogin
         << "\n";
     return 0;
