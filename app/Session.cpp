@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "config/TpcConfigXML.h"
+#include "config/TpcPublicflag.h"
 #include "data/ProgramDatabase.h"
 #include "data/RecordCatalogBridge.h"
 #include "data/TdmBasicService.h"
@@ -35,6 +36,7 @@ void Session::useService(TdmBasicService* service) {
     installRecordCatalog(*service_);
     login_->BindDataService(service_);
     config_ = std::make_unique<TpcConfigXML>(service_);
+    flags_ = std::make_unique<TpcPublicflag>(service_);
 }
 
 bool Session::login() {
@@ -52,6 +54,7 @@ bool Session::login() {
     context_.KFS = kind == TpcDevLogin::LoginKind::Developer ? login_->KFS : nullptr;
     context_.Agent = kind == TpcDevLogin::LoginKind::Agency ? login_->Agent : nullptr;
     context_.ConfigXML = config_.get();
+    context_.PublicFlag = flags_.get();
     context_.AppName = TpcConfigXML::DefaultAppName();
     context_.Parent = shell_.get();
     context_.DllManager = dlls_.get();

@@ -11,6 +11,7 @@ class TDllManager;
 class TdmBasicService;
 class TpcConfigXML;
 class TpcDevLogin;
+class TpcPublicflag;
 
 // One run of the client: the program folder's database, the enterprise login, and the shell whose
 // menus (built from the plug-in's entries) open the windows that act for the logged-in enterprise.
@@ -45,6 +46,7 @@ private:
     TdmBasicService* service_ = nullptr;
     std::unique_ptr<TpcDevLogin> login_;
     std::unique_ptr<TpcConfigXML> config_;
+    std::unique_ptr<TpcPublicflag> flags_; // the switches of the service in use
     std::unique_ptr<MainWindow> shell_;
     std::unique_ptr<TDllManager> dlls_; // one for the whole run, handed on through the context
     HostContext context_;

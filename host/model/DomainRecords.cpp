@@ -23,7 +23,9 @@ TCQJY_AGENT::TCQJY_AGENT() : TBasicDTO(QStringLiteral("PLRM.CQJY_AGENT")) {}
 TCQJY_FWFHB::TCQJY_FWFHB()
     : TBasicDTO(QStringLiteral("PLRM.CQJY_FWFHB"), [] {
           static const auto own =
-              ownProperties("TCQJY_FWFHB", {kZT, {QStringLiteral("FH_WHOLE"), ColumnType::Text, 0}});
+              ownProperties("TCQJY_FWFHB", {kZT,
+                                            {QStringLiteral("FH_WHOLE"), ColumnType::Text, 0},
+                                            {QStringLiteral("ExistFHT"), ColumnType::Text, 0}});
           return own;
       }()) {}
 
@@ -41,8 +43,10 @@ TCQJY_SPF::TCQJY_SPF()
 
 void TCQJY_SPF::Assign(const TBasicDTO& source) {
     TBasicDTO::Assign(source);
-    if (const auto* building = dynamic_cast<const TCQJY_SPF*>(&source))
+    if (const auto* building = dynamic_cast<const TCQJY_SPF*>(&source)) {
+        kfs_.Assign(building->kfs_);
         copyList(units_, building->units_);
+    }
 }
 
 TCQJY_WYYF::TCQJY_WYYF() : TBasicDTO(QStringLiteral("CQJY_WYYF")) {}
@@ -80,3 +84,19 @@ TCQJY_PRESALEACCOUNT::TCQJY_PRESALEACCOUNT()
       }()) {}
 
 TCQJY_YSXKZ::TCQJY_YSXKZ() : TBasicDTO(QStringLiteral("PLRM.CQJY_YSXKZ")) {}
+
+void TCQJY_YSXKZ::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* permit = dynamic_cast<const TCQJY_YSXKZ*>(&source)) {
+        community_.Assign(permit->community_);
+        copyList(buildings_, permit->buildings_);
+        copyList(accounts_, permit->accounts_);
+    }
+}
+
+TBWA::TBWA()
+    : TBasicDTO(QStringLiteral("BWA"), [] {
+          static const auto own = ownProperties("TBWA", {{QStringLiteral("BWASN"), ColumnType::Text, 0},
+                                                         {QStringLiteral("AJLX"), ColumnType::Text, 0}});
+          return own;
+      }()) {}

@@ -36,16 +36,19 @@ public:
     bool Selected = false;
 };
 
-// Building, with its units.
+// Building, with its developer and its units.
 class TCQJY_SPF : public TBasicDTO {
 public:
     TCQJY_SPF();
     void Assign(const TBasicDTO& source) override;
 
+    TCQJY_KFS& GetCQJY_KFS() { return kfs_; }
+    const TCQJY_KFS& GetCQJY_KFS() const { return kfs_; }
     RecordList<TCQJY_FWFHB>& GetCQJY_FWFHBList() { return units_; }
     const RecordList<TCQJY_FWFHB>& GetCQJY_FWFHBList() const { return units_; }
 
 private:
+    TCQJY_KFS kfs_;
     RecordList<TCQJY_FWFHB> units_;
 };
 
@@ -101,14 +104,36 @@ private:
     RecordList<TCQDJ_HOUSEPUBLICDETAIL> details_;
 };
 
+using TCQDJ_HOUSEPUBLICList = RecordList<TCQDJ_HOUSEPUBLIC>;
+
 // Supervised pre-sale fund account. Its key property is ACCOUNTSN; the table's key column is ID.
 class TCQJY_PRESALEACCOUNT : public TBasicDTO {
 public:
     TCQJY_PRESALEACCOUNT();
 };
 
-// Pre-sale permit application.
+// Pre-sale permit application, with its community, its buildings (each with its units) and its
+// supervised fund accounts.
 class TCQJY_YSXKZ : public TBasicDTO {
 public:
     TCQJY_YSXKZ();
+    void Assign(const TBasicDTO& source) override;
+
+    TCQJY_COMMUNITY& GetCQJY_COMMUNITY() { return community_; }
+    const TCQJY_COMMUNITY& GetCQJY_COMMUNITY() const { return community_; }
+    RecordList<TCQJY_SPF>& GetCQJY_SPFList() { return buildings_; }
+    const RecordList<TCQJY_SPF>& GetCQJY_SPFList() const { return buildings_; }
+    RecordList<TCQJY_PRESALEACCOUNT>& GetPRESALEACCOUNTList() { return accounts_; }
+    const RecordList<TCQJY_PRESALEACCOUNT>& GetPRESALEACCOUNTList() const { return accounts_; }
+
+private:
+    TCQJY_COMMUNITY community_;
+    RecordList<TCQJY_SPF> buildings_;
+    RecordList<TCQJY_PRESALEACCOUNT> accounts_;
+};
+
+// Case record of an application. No table stores it here; its texts stay empty.
+class TBWA : public TBasicDTO {
+public:
+    TBWA();
 };

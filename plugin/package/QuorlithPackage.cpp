@@ -1,5 +1,6 @@
 #include "QuorlithPackage.h"
 
+#include "applications/ApplicationsEntries.h"
 #include "login/LoginEntries.h"
 #include "register/RegisterEntries.h"
 #include "surveying/SurveyingEntries.h"
@@ -15,6 +16,7 @@ QList<PluginEntry> Entries() {
     entries += RegisterEntries::Entries();
     entries += LoginEntries::Entries();
     entries += SurveyingEntries::Entries();
+    entries += ApplicationsEntries::Entries();
     return entries;
 }
 

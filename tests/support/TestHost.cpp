@@ -2,6 +2,7 @@
 
 #include "config/ProgramFolder.h"
 #include "config/TpcConfigXML.h"
+#include "config/TpcPublicflag.h"
 #include "data/OracleValues.h"
 #include "data/ProgramDatabase.h"
 #include "data/RecordCatalogBridge.h"
@@ -186,6 +187,9 @@ const HostContext& TestHost::logIn(const QString& login) {
     if (!config_)
         config_ = std::make_unique<TpcConfigXML>(&service());
     context_.ConfigXML = config_.get();
+    if (!flags_)
+        flags_ = std::make_unique<TpcPublicflag>(&service());
+    context_.PublicFlag = flags_.get();
     context_.AppName = TpcConfigXML::DefaultAppName();
     if (!dlls_)
         dlls_ = std::make_unique<TDllManager>();

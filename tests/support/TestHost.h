@@ -15,6 +15,7 @@ class TDllManager;
 class TVqPageControl;
 class TdmBasicService;
 class TpcConfigXML;
+class TpcPublicflag;
 
 // One test's world: a fresh temporary program folder (prepared as on first run), the scripted
 // user installed as the person at the screen, and on demand the data service over a database with
@@ -85,7 +86,8 @@ private:
     std::unique_ptr<TCQJY_KFS> kfs_;
     std::unique_ptr<TCQJY_AGENT> agent_;
     std::unique_ptr<TpcConfigXML> config_;
-    std::unique_ptr<TDllManager> dlls_; // the session's library manager
+    std::unique_ptr<TpcPublicflag> flags_; // the session's switches
+    std::unique_ptr<TDllManager> dlls_;    // the session's library manager
     HostContext context_;
     const HostContext* previousContext_ = nullptr;
     bool loggedIn_ = false;
