@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "Session.h"
 #include "TestHost.h"
+#include "applications/Form_PermitRegisterDev.h"
 #include "data/DemoData.h"
 #include "data/TdmBasicService.h"
 #include "data/UserAccounts.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,7 +158,8 @@ TEST(Session, TheMenusOfADeveloperAndOfAnAgencyComeFromTheEntryList) {
     ASSERT_TRUE(session.login());
     const QStringList agency = shownEntries(session.shell());
     EXPECT_EQ(agency, entriesFor(EntryUsers::Agency));
-    for (const char* developerOnly : {"actCommunityRegister", "actCommunityChange", "actEnterpriseApplication"})
+    for (const char* developerOnly :
+         {"actCommunityRegister", "actCommunityChange", "actEnterpriseApplication"})
         EXPECT_FALSE(agency.contains(developerOnly)) << developerOnly;
 }
 
@@ -187,4 +190,33 @@ TEST(Session, ACommunityIsChangedThroughItsMenuEntry) {
     EXPECT_EQ(host.value("select PROPERTYMANAGEMENT||'|'||PROJECTPOSITION||'|'||ZX_FLAG_COMMUNITY from "
                          "PLRM.CQJY_COMMUNITY where COMMUNITYNAME = '示范花园'"),
               "新物业'公司|示范区示范路1号|1");
+}
+
+TEST(Session, ADeveloperOpensANewPermitApplicationFromTheMenu) {
+    TestHost host;
+    loadDemo(host);
+    Session session;
+    session.useService(&host.service());
+    typeLogin(host, "demo", kPassword);
+    ASSERT_TRUE(session.login());
+    MainWindow& shell = session.shell();
+    QAction* entry = action(shell, "actPresellApply");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+    host.user().expectForm("frmpermitregisterDev", [&](QDialog& f) {
+        auto& form = static_cast<TfrmpermitregisterDev&>(f);
+        const auto& u = form.ui();
+        EXPECT_EQ(form.windowTitle(), "商品房预售许可证申请");
+        EXPECT_EQ(u.Page->currentIndex(), 0);
+        EXPECT_EQ(u.ProjectTypeW->currentText(), "预售项目");
+        EXPECT_GT(u.TDYTW->count(), 0);
+        EXPECT_GT(u.POSITIONW->count(), 0);
+        u.btn_Next->click();
+        EXPECT_EQ(host.user().lastMessage().text, "小区不能为空！");
+        EXPECT_EQ(u.Page->currentIndex(), 0);
+        u.btn_Close->click();
+        return 2;
+    });
+    entry->trigger();
+    EXPECT_EQ(host.user().formsShown().back(), "frmpermitregisterDev");
 }
