@@ -1,6 +1,7 @@
 #include "PermitUnitsFixture.h"
 #include "dialogs/Form_ChooseCommunity.h"
 #include "register/Form_BatchModiData.h"
+#include "register/Form_InputData.h"
 
 #include <QAction>
 
@@ -570,4 +571,34 @@ TEST(PermitUnits, TheStoryOfABuildingFromTheCommunityToItsPrices) {
     EXPECT_EQ(values(made->GetCQJY_FWFHBList().All(), "SELL_AVG_PRICE"),
               (QStringList{"6800", "6800", "6800"}));
     EXPECT_EQ(made->AsInteger("FWZTS"), 3);
+}
+
+TEST(PermitUnits, PricesSetInTheBatchEditorMarkALoadedBuildingChanged) {
+    for (const bool modified : {true, false}) {
+        TestHost host;
+        Wizard w(host, true);
+        TCQJY_SPF* b = w.building("2栋");
+        int handed = 0;
+        w.run([&](TfrmpermitregisterDev& f) {
+            ASSERT_TRUE(f.exBuild()->GotoObject(b));
+            host.user().expectForm("frmBatchModiData", [&](QDialog& d) {
+                auto& editor = static_cast<TfrmBatchModiData&>(d);
+                handed = static_cast<int>(editor.UnitList.size());
+                if (modified) {
+                    editor.bsChooseAllClick();
+                    host.user().expectForm("frmInputData", [](QDialog& p) {
+                        static_cast<TfrmInputData&>(p).ui().editData->setText("7200");
+                        return 1;
+                    });
+                    editor.btnModiFjClick();
+                }
+                return 2;
+            });
+            f.ModifyFHData()->trigger();
+        });
+        EXPECT_EQ(handed, b->GetCQJY_FWFHBList().Count());
+        EXPECT_EQ(b->RecordState(), modified ? TBasicDTO::stChanged : TBasicDTO::stLoaded);
+        for (const TCQJY_FWFHB* u : b->GetCQJY_FWFHBList().All())
+            EXPECT_EQ(u->AsFloat("SELL_AVG_PRICE") == 7200, modified);
+    }
 }
