@@ -346,6 +346,9 @@ void TpcPresellApply::DoPrePage() {
 
 void TpcPresellApply::DoCloseDetail() {
     frmpermitregisterDev->SetModalResult(TfrmBasic::mrCancel);
+    // The grids point into the list.
+    frmpermitregisterDev->exHouse()->Clear();
+    frmpermitregisterDev->exBuild()->Clear();
     permit_->GetCQJY_SPFList().Clear();
     BuildList.clear();
     HouseList.clear();

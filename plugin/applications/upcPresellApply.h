@@ -137,6 +137,11 @@ public:
     void RefreshHouse();
     void GetFhStatus(TCQJY_FWFHB& unit);
     bool CheckFWFHB(qint64 unitKey);
+    // The status text of a unit: the first status test that holds. The registration wizards add
+    // "确权中" for a unit whose rights are being confirmed (QQ_FLAG_FWFHB -1).
+    static QString FhStatusText(const TCQJY_FWFHB& unit, bool withConfirming = false);
+    // Prefix, display floor (left out when "0" or empty), number and suffix.
+    static QString FhWhole(const TCQJY_FWFHB& unit);
 
     // --- surveying import and floor plans
     void DoGetCH();
@@ -176,6 +181,8 @@ private:
     template <class Sender, class Signal>
     void wire(Sender* sender, Signal signal, void (TpcPresellApply::*handler)());
     void run(void (TpcPresellApply::*handler)());
+    // A deleted new building leaves the common parts it stood in by its number.
+    void dropCommonPartsOf(const TCQJY_SPF& building);
 
     QString viewedKind_; // view only: "预售项目" or "现售项目" of the permit looked at
 
