@@ -409,3 +409,117 @@ TEST(PermitCommit, ASpotSaleWritesItsRightsConfirmation) {
     for (const auto& r : rows)
         EXPECT_EQ(host.value(r.query), r.expected) << r.what;
 }
+
+TEST(PermitCommit, ApplicationKindsWriteTheirRows) {
+    // An issued permit 500 with one register building 501 (unit 502) and an account 520.
+    auto seedIssued = [](TestHost& host) {
+        host.exec(QStringLiteral(
+            "insert into PLRM.CQJY_YSXKZ(CQJY_YSXKZSN,ID,XMMC,ZX_FLAG_YSXKZ) values(500,500,'旧',1)"));
+        host.exec(QStringLiteral(
+            "insert into PLRM.CQJY_SPF(CQJY_SPFSN,ID,SPFDH,ZX_FLAG_SPF) values(501,501,'A',1)"));
+        host.exec(QStringLiteral(
+            "insert into PLRM.CQJY_FWFHB(CQJY_FWFHSN,ID,FH,ZX_FLAG_FWFHB) values(502,502,'101',1)"));
+        host.exec(QStringLiteral(
+            "insert into PLRM.CQJY_PRESALEACCOUNT(ID,ZX_FLAG,CQJY_YSXKZSN) values(520,1,500)"));
+        host.exec(QStringLiteral(
+            "insert into PLRM.CQJY_YSXKZ_PRESALEACCOUNT(ID,PARENTID,CHILDID) values(520,500,520)"));
+        host.exec(QStringLiteral("insert into PLRM.DEV_SPF(CQJY_SPFSN,ID,SPFDH) values(501,501,'A')"));
+        host.exec(
+            QStringLiteral("insert into PLRM.CQJY_YSXKZ_DEVSPF(ID,PARENTID,CHILDID) values(501,500,501)"));
+    };
+    struct Case {
+        const char* title;
+        std::function<void(TestHost&, TpcPresellApply&)> setUp;
+        QString mode;
+        bool isEdit;
+        std::vector<std::pair<QString, QString>> rows; // query, expected
+    };
+    const Case cases[] = {
+        {"surveying system: developer copies",
+         [](TestHost&, TpcPresellApply& c) { c.CHSystemMode = true; },
+         QStringLiteral("申请"),
+         false,
+         {{QStringLiteral("select SOURCESPF from PLRM.CQJY_YSXKZ where ZX_FLAG_YSXKZ=-6"),
+           QStringLiteral("DEVSPF")},
+          {QStringLiteral("select count(*) from PLRM.CQJY_SPF where SPFDH='9'"), QStringLiteral("0")},
+          {QStringLiteral(
+               "select count(*) from PLRM.DEV_SPF s, PLRM.CQJY_YSXKZ_DEVSPF l where l.CHILDID=s.CQJY_SPFSN "
+               "and s.SPFDH='9' and s.ZX_FLAG_SPF=-1"),
+           QStringLiteral("1")},
+          {QStringLiteral("select count(*) from PLRM.DEV_FWFHB f, PLRM.DEV_SPF_FWFHB l where "
+                          "l.CHILDID=f.CQJY_FWFHSN and "
+                          "f.ZX_FLAG_FWFHB=-2"),
+           QStringLiteral("2")},
+          {QStringLiteral("select count(*) from PLRM.FCCH_FHT_FWFHB"), QStringLiteral("1")}}},
+        {"an existing application is updated without a request row",
+         [seedIssued](TestHost& host, TpcPresellApply& c) {
+             seedIssued(host);
+             TCQJY_YSXKZ& p = *c.PermitRecord();
+             p.Set(QStringLiteral("CQJY_YSXKZSN"), 500);
+             p.SetRecordState(TBasicDTO::stChanged);
+             p.GetCQJY_SPFList().Clear();
+             p.GetPRESALEACCOUNTList().Clear();
+             c.HousePublicList.Clear();
+         },
+         QStringLiteral("申请"),
+         true,
+         {{QStringLiteral("select XMMC||'|'||ZX_FLAG_YSXKZ from PLRM.CQJY_YSXKZ"),
+           kProject + QStringLiteral("|1")},
+          {QStringLiteral("select count(*) from PLRM.CQJY_YSXKZ_REQUEST"), QStringLiteral("0")},
+          {QStringLiteral("select Logs from PLRM.UM_LOG"),
+           QStringLiteral("成功修改了项目名称为\"") + kProject + QStringLiteral("\"的预售许可申请。")}}},
+        {"a change keeps register keys in fresh copies and links unchanged accounts",
+         [seedIssued](TestHost& host, TpcPresellApply& c) {
+             seedIssued(host);
+             TCQJY_YSXKZ& p = *c.PermitRecord();
+             p.Set(QStringLiteral("OLDYSXKZSN"), 500);
+             p.GetCQJY_SPFList().Clear();
+             p.GetPRESALEACCOUNTList().Clear();
+             TCQJY_SPF* b = p.GetCQJY_SPFList().Add();
+             b->SetRecordState(TBasicDTO::stNew);
+             b->Set(QStringLiteral("CQJY_SPFSN"), 501);
+             b->Set(QStringLiteral("SPFDH"), QStringLiteral("A"));
+             TCQJY_FWFHB* u = b->GetCQJY_FWFHBList().Add();
+             u->SetRecordState(TBasicDTO::stNew);
+             u->Set(QStringLiteral("CQJY_FWFHSN"), 502);
+             u->Set(QStringLiteral("ZX_FLAG_FWFHB"), 1);
+             addUnit(*b, "102");
+             c.HousePublicList.First()->SPFDHList.SetItems({QStringLiteral("A")});
+             TCQJY_PRESALEACCOUNT* a = p.GetPRESALEACCOUNTList().Add();
+             a->Set(QStringLiteral("ID"), 520);
+             a->SetRecordState(TBasicDTO::stLoaded);
+         },
+         QStringLiteral("变更"),
+         false,
+         {{QStringLiteral("select SOURCESPF||'|'||OLDYSXKZSN from PLRM.CQJY_YSXKZ where ZX_FLAG_YSXKZ=-6"),
+           QStringLiteral("DEVSPF|500")},
+          {QStringLiteral("select REQUEST_TYPE from PLRM.CQJY_YSXKZ_REQUEST"), QStringLiteral("1")},
+          {QStringLiteral("select count(*) from PLRM.DEV_SPF where CQJY_SPFSN=501"), QStringLiteral("1")},
+          {QStringLiteral("select count(*) from PLRM.CQJY_YSXKZ_DEVSPF where CHILDID=501"),
+           QStringLiteral("2")},
+          {QStringLiteral("select ZX_FLAG_FWFHB from PLRM.DEV_FWFHB where CQJY_FWFHSN=502"),
+           QStringLiteral("1")},
+          {QStringLiteral("select ZX_FLAG_FWFHB from PLRM.DEV_FWFHB where FH='102'"), QStringLiteral("-2")},
+          {QStringLiteral("select SPFSNLIST from PLRM.CQDJ_HOUSEPUBLIC"), QStringLiteral("501")},
+          {QStringLiteral("select count(*) from PLRM.CQJY_YSXKZ_PRESALEACCOUNT where CHILDID=520"),
+           QStringLiteral("2")},
+          {QStringLiteral("select ZX_FLAG_FWFHB from PLRM.CQJY_FWFHB where CQJY_FWFHSN=502"),
+           QStringLiteral("1")}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.title);
+        TestHost host;
+        host.loginDeveloper();
+        seedSurveyedPlan(host);
+        TpcPresellApply c;
+        host.bind(c);
+        c.BindDataService(&host.service());
+        buildNewApplication(host, c);
+        k.setUp(host, c);
+        ASSERT_TRUE(c.CommitPresell(*c.PermitRecord(), k.mode, k.isEdit))
+            << logLines(host).join(QLatin1Char('\n')).toStdString()
+            << host.service().UserManagerService()->lastError().toStdString();
+        for (const auto& [query, expected] : k.rows)
+            EXPECT_EQ(host.value(query), expected) << query.toStdString();
+    }
+}
