@@ -35,6 +35,16 @@ void TCQJY_FWFHB::Assign(const TBasicDTO& source) {
         Selected = unit->Selected;
 }
 
+TCQDJ_REGOTHER::TCQDJ_REGOTHER() : TBasicDTO(QStringLiteral("PLRM.CQDJ_REGOTHER")) {}
+
+TCQDJ_REGOTHERBASE::TCQDJ_REGOTHERBASE() : TBasicDTO(QStringLiteral("PLRM.CQDJ_REGOTHERBASE")) {}
+
+void TCQDJ_REGOTHERBASE::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* extra = dynamic_cast<const TCQDJ_REGOTHERBASE*>(&source))
+        copyList(details_, extra->details_);
+}
+
 TCQJY_SPF::TCQJY_SPF()
     : TBasicDTO(QStringLiteral("PLRM.CQJY_SPF"), [] {
           static const auto own = ownProperties("TCQJY_SPF", {kZT});
@@ -46,6 +56,7 @@ void TCQJY_SPF::Assign(const TBasicDTO& source) {
     if (const auto* building = dynamic_cast<const TCQJY_SPF*>(&source)) {
         kfs_.Assign(building->kfs_);
         copyList(units_, building->units_);
+        copyList(extras_, building->extras_);
     }
 }
 
@@ -83,7 +94,13 @@ TCQJY_PRESALEACCOUNT::TCQJY_PRESALEACCOUNT()
           return own;
       }()) {}
 
-TCQJY_YSXKZ::TCQJY_YSXKZ() : TBasicDTO(QStringLiteral("PLRM.CQJY_YSXKZ")) {}
+// DJZH: the combined registration number (DJZH1 followed by DJZH2), shown but not stored.
+TCQJY_YSXKZ::TCQJY_YSXKZ()
+    : TBasicDTO(QStringLiteral("PLRM.CQJY_YSXKZ"), [] {
+          static const auto own =
+              ownProperties("TCQJY_YSXKZ", {{QStringLiteral("DJZH"), ColumnType::Text, 0}});
+          return own;
+      }()) {}
 
 void TCQJY_YSXKZ::Assign(const TBasicDTO& source) {
     TBasicDTO::Assign(source);

@@ -36,7 +36,27 @@ public:
     bool Selected = false;
 };
 
-// Building, with its developer and its units.
+// Item of a registration extra.
+class TCQDJ_REGOTHER : public TBasicDTO {
+public:
+    TCQDJ_REGOTHER();
+};
+
+// Registration extra of a building (a common part as the rights confirmation records it), with
+// its items.
+class TCQDJ_REGOTHERBASE : public TBasicDTO {
+public:
+    TCQDJ_REGOTHERBASE();
+    void Assign(const TBasicDTO& source) override;
+
+    RecordList<TCQDJ_REGOTHER>& GetDetailList() { return details_; }
+    const RecordList<TCQDJ_REGOTHER>& GetDetailList() const { return details_; }
+
+private:
+    RecordList<TCQDJ_REGOTHER> details_;
+};
+
+// Building, with its developer, its units and its registration extras.
 class TCQJY_SPF : public TBasicDTO {
 public:
     TCQJY_SPF();
@@ -46,10 +66,13 @@ public:
     const TCQJY_KFS& GetCQJY_KFS() const { return kfs_; }
     RecordList<TCQJY_FWFHB>& GetCQJY_FWFHBList() { return units_; }
     const RecordList<TCQJY_FWFHB>& GetCQJY_FWFHBList() const { return units_; }
+    RecordList<TCQDJ_REGOTHERBASE>& GetREGOTHERBASEList() { return extras_; }
+    const RecordList<TCQDJ_REGOTHERBASE>& GetREGOTHERBASEList() const { return extras_; }
 
 private:
     TCQJY_KFS kfs_;
     RecordList<TCQJY_FWFHB> units_;
+    RecordList<TCQDJ_REGOTHERBASE> extras_;
 };
 
 // Property-service room of a community; kept with the community only.

@@ -183,8 +183,18 @@ private:
     void run(void (TpcPresellApply::*handler)());
     // A deleted new building leaves the common parts it stood in by its number.
     void dropCommonPartsOf(const TCQJY_SPF& building);
+    // Commit: gives back the registration number this attempt reserved, once.
+    void releaseRegistrationNumber();
+    // Commit: gives back the spot-sale serial number held in ReservedRule and ReservedNo, once.
+    void releaseSerialNumber();
+    void writeExceptionLog(const QString& message) const;
+    // Commit: the key and number (SPFDH) of a building written by this attempt.
+    void recordCommittedBuilding(const TCQJY_SPF& building);
 
     QString viewedKind_; // view only: "预售项目" or "现售项目" of the permit looked at
+    bool registrationNoReserved_ = false; // the commit under way reserved vqDJZHCtrl's number
+    QStringList committedKeys_;           // the buildings written by the commit under way
+    QStringList committedNumbers_;
 
     std::unique_ptr<TBWA> bwa_;
     std::unique_ptr<TCQJY_YSXKZ> permit_;

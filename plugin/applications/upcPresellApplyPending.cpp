@@ -17,24 +17,6 @@ TCQJY_YSXKZ* TpcPresellApply::GetDetailPresellWithSn(const QString&) {
     return nullptr;
 }
 
-// --- commit
-
-void TpcPresellApply::DoCommitDetail() {}
-
-bool TpcPresellApply::CheckForCommit() {
-    return false;
-}
-
-bool TpcPresellApply::CommitPresell(TCQJY_YSXKZ&, const QString&, bool) {
-    return false;
-}
-
-void TpcPresellApply::CommitCHCG(TCQJY_YSXKZ&, const QString&, QStringList&, bool) {}
-
-bool TpcPresellApply::CommitSPFQQ(int, TCQJY_YSXKZ&, const QString&, QStringList&, bool) {
-    return false;
-}
-
 // --- submission and deletion
 
 bool TpcPresellApply::CommitRequest(const QString&, const QString&) {
