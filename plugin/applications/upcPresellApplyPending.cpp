@@ -35,16 +35,6 @@ bool TpcPresellApply::CommitSPFQQ(int, TCQJY_YSXKZ&, const QString&, QStringList
     return false;
 }
 
-// --- submission and deletion
-
-bool TpcPresellApply::CommitRequest(const QString&, const QString&) {
-    return false;
-}
-
-bool TpcPresellApply::DeleteRequest(const QString&, const QString&) {
-    return false;
-}
-
 // --- buildings
 
 void TpcPresellApply::DoChooseCom() {}
