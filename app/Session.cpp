@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "ApplyListEntries.h"
 #include "MainWindow.h"
 #include "config/TpcConfigXML.h"
 #include "config/TpcPublicflag.h"
@@ -12,7 +13,7 @@
 
 Session::Session() : login_(std::make_unique<TpcDevLogin>()), dlls_(std::make_unique<TDllManager>()) {
     dlls_->LoadDLLs();
-    PluginEntries::Install(QuorlithPackage::Entries());
+    PluginEntries::Install(QuorlithPackage::Entries() + ApplyListEntries::Entries());
 }
 
 Session::~Session() {
@@ -77,5 +78,5 @@ void Session::buildMenus() {
     shell_->setEnterpriseName(context_.KFS     ? context_.KFS->AsString(QStringLiteral("KFSNAME"))
                               : context_.Agent ? context_.Agent->AsString(QStringLiteral("AGENTNAME"))
                                                : QString());
-    shell_->buildMenus(QuorlithPackage::Entries(), context_);
+    shell_->buildMenus(QuorlithPackage::Entries() + ApplyListEntries::Entries(), context_);
 }

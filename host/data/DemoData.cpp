@@ -220,6 +220,82 @@ void composeSurveyors(TdmBasicService& service, Load& load, DemoKeys& k, QString
     }
 }
 
+// Two pre-sale permit applications as the wizard leaves them drawn up (-6), each over a new
+// building of the community (bound to it, -1) whose units are in registration (-2), with its
+// request row and one fund account. Keys are negative, as the wizard's are.
+bool composePermitApplications(TdmBasicService& service, StringArray& batch, DemoKeys& k,
+                               const DeveloperSpec& spec, QString* why) {
+    const QString community = k.communityId;
+    const QString location = spec.position + spec.communityName;
+    DeveloperSpec shape = spec;
+    shape.floors = 2;
+    shape.unitsPerFloor = 2;
+    const struct {
+        const char* building;
+        const char* project;
+        const char* bank;
+    } applications[] = {{"3栋", "示范花园三期", "示范银行示范路支行"},
+                        {"4栋", "示范花园四期", "示范银行滨江支行"}};
+    for (const auto& a : applications) {
+        const qint64 permit = nextValue(service, QStringLiteral("PLRM.CQJY_YSXKZSN"), why);
+        const qint64 building = permit ? nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why) : 0;
+        const qint64 account =
+            building ? nextValue(service, QStringLiteral("PLRM.CQJY_PRESALEACCOUNTSN"), why) : 0;
+        if (!account)
+            return false;
+        const QString key = QStringLiteral("-%1").arg(permit);
+        const QString accountKey = QStringLiteral("-%1").arg(account);
+        const QString number = QString::fromUtf8(a.building);
+        batch.Add(QStringLiteral(
+                      "insert into PLRM.CQJY_YSXKZ (CQJY_YSXKZSN, ID, CLASS, UPDATECOUNT, XF_FLAG_YSXKZ, "
+                      "XMMC, XMZL, ZX_FLAG_YSXKZ, CQJY_KFSSN, PROJECTTYPE, CQJY_COMMUNITYCLASS, "
+                      "CQJY_COMMUNITYID) values (%1, %1, 'TCQJY_YSXKZDAO', 1, 0, %2, %3, -6, %4, '预售项目', "
+                      "'TCQJY_COMMUNITYDAO', %5)")
+                      .arg(key, literal(QString::fromUtf8(a.project)), literal(location + number),
+                           num(k.developerSn), community));
+        batch.Add(QStringLiteral("insert into PLRM.CQJY_YSXKZ_REQUEST (CQJY_YSXKZSN, REQUEST_DATE, "
+                                 "REQUEST_STATUS) values (%1, to_date('2024-07-01', 'yyyy-mm-dd'), 1)")
+                      .arg(key));
+        batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn, location,
+                                 shape, false));
+        batch.Add(QStringLiteral("update PLRM.CQJY_SPF set ZX_FLAG_SPF = -1 where CQJY_SPFSN = %1")
+                      .arg(num(building)));
+        batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), community.toLongLong(),
+                       QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
+        batch.Add(QStringLiteral("insert into PLRM.CQJY_YSXKZ_SPF (ID, PARENTCLASS, PARENTID, CHILDCLASS, "
+                                 "CHILDID, SEQUENCENO, CQJY_SPFSN, CQJY_YSXKZSN) values (%1, "
+                                 "'TCQJY_YSXKZDAO', %2, 'TCQJY_SPFDAO', %1, 1, %1, %2)")
+                      .arg(num(building), key));
+        for (int floor = 1; floor <= shape.floors; ++floor) {
+            for (int u = 1; u <= shape.unitsPerFloor; ++u) {
+                const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), why);
+                if (!unit)
+                    return false;
+                const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
+                batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn, floor,
+                                     fh, location + number + QString::number(floor) + fh));
+                batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building,
+                               QStringLiteral("TCQJY_SPFDAO"), unit, QStringLiteral("TCQJY_FWFHBDAO")));
+            }
+        }
+        batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = -2 where CQJY_SPFSN = %1")
+                      .arg(num(building)));
+        batch.Add(QStringLiteral("insert into PLRM.CQJY_PRESALEACCOUNT (ID, ZX_FLAG, CQJY_YSXKZSN, ACCOUNT, "
+                                 "ACCOUNTNAME, BANKNAME, CLASS, UPDATECOUNT) values (%1, 1, %2, %3, %4, %5, "
+                                 "'TCQJY_PRESALEACCOUNTDAO', 1)")
+                      .arg(accountKey, key,
+                           literal(QStringLiteral("6222%1").arg(account, 8, 10, QLatin1Char('0'))),
+                           literal(spec.enterpriseName), literal(QString::fromUtf8(a.bank))));
+        batch.Add(QStringLiteral("insert into PLRM.CQJY_YSXKZ_PRESALEACCOUNT (ID, PARENTCLASS, PARENTID, "
+                                 "CHILDCLASS, CHILDID, SEQUENCENO) values (%1, 'TCQJY_YSXKZDAO', %2, "
+                                 "'TCQJY_PRESALEACCOUNTDAO', %1, 1)")
+                      .arg(accountKey, key));
+        k.permitApplicationSn.append(key);
+        k.permitBuildingSn.append(building);
+    }
+    return true;
+}
+
 // A floor plan as the surveyors deliver it: walls of a two-room flat, in `ink`.
 bool drawPlan(const QString& file, const QColor& ink) {
     QImage image(480, 360, QImage::Format_RGB32);
@@ -470,8 +546,28 @@ bool addCommunity(TdmBasicService& service, const DemoKeys& keys, const QString&
     return true;
 }
 
+bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* error) {
+    QString why;
+    StringArray batch;
+    DemoKeys k = keys;
+    k.permitApplicationSn.clear();
+    k.permitBuildingSn.clear();
+    bool ok = composePermitApplications(service, batch, k, demoDeveloper(), &why);
+    if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
+        why = service.UserManagerService()->lastError();
+        ok = false;
+    }
+    if (!ok) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    keys = k;
+    return true;
+}
+
 bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,
-          QString* error) {
+          QString* error, DemoExtent extent) {
     DeveloperSpec spec = demoDeveloper();
     spec.login = login;
     spec.password = password;
@@ -483,9 +579,11 @@ bool load(TdmBasicService& service, const QString& login, const QString& passwor
         composeAgency(service, demo, k, &why);
         if (k.agentSn != 0)
             composeSurveyors(service, demo, k, &why);
-        ok = k.surveyorIds.size() == 2 ? store(service, demo, &why) && addUser(service, spec, k, &why) &&
-                                             addCommission(service, spec, k, &why)
-                                       : release(service, demo);
+        ok = k.surveyorIds.size() == 2 && (extent == DemoExtent::WithoutApplications ||
+                                           composePermitApplications(service, demo.batch, k, spec, &why))
+                 ? store(service, demo, &why) && addUser(service, spec, k, &why) &&
+                       addCommission(service, spec, k, &why)
+                 : release(service, demo);
     }
     if (!ok) {
         if (error)

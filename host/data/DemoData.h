@@ -23,6 +23,10 @@ struct DemoKeys {
     QStringList surveyorIds; // the demo's surveying companies (UM_ENTERPRISE.ID)
     qint64 commissionSn = 0; // the demo login's valid surveying commission and its project; 0 when none
     qint64 measuredCommissionSn = 0; // the same for the measured result (商品房实测); 0 when none
+    // The demo's drawn-up pre-sale permit applications (status -6), over 3栋 and 4栋 of the
+    // community, and those buildings; empty for a developer loaded alone.
+    QStringList permitApplicationSn;
+    QVector<qint64> permitBuildingSn;
 };
 
 // One developer enterprise as the demo and the tests build it: its enterprise row, an active
@@ -63,10 +67,18 @@ bool addCommunity(TdmBasicService& service, const DemoKeys& keys, const QString&
 // one sales agency with its enterprise, two surveying companies and, with a login, two valid
 // surveying commissions of that user with their delivered projects, one predicted (商品房预测) and one
 // measured (商品房实测), each accepted, with the surveyed buildings and units of the community and a
-// floor plan of the first unit. False with the reason when the
+// floor plan of the first unit, and two drawn-up pre-sale permit applications over new buildings
+// 3栋 and 4栋 of the community (two floors, two units a floor), each with a fund account, unless
+// `extent` leaves them out. False with the reason when the
 // demo is there already or a statement fails; nothing is stored then, but for the login and the
 // commission, which follow the main batch and fail after it.
+enum class DemoExtent { Everything, WithoutApplications };
 bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,
-          QString* error);
+          QString* error, DemoExtent extent = DemoExtent::Everything);
+
+// The two drawn-up permit applications of the demo (see load), for a demo loaded without them, in
+// one batch; their keys go into `keys`. False with the reason, and nothing stored, when a
+// statement fails.
+bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* error);
 
 } // namespace DemoData

@@ -17,16 +17,6 @@ TCQJY_YSXKZ* TpcPresellApply::GetDetailPresellWithSn(const QString&) {
     return nullptr;
 }
 
-// --- submission and deletion
-
-bool TpcPresellApply::CommitRequest(const QString&, const QString&) {
-    return false;
-}
-
-bool TpcPresellApply::DeleteRequest(const QString&, const QString&) {
-    return false;
-}
-
 // --- surveying import and floor plans
 
 void TpcPresellApply::DoGetCH() {}

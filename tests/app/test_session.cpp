@@ -1,3 +1,4 @@
+#include "ApplyListEntries.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "TestHost.h"
@@ -129,7 +130,7 @@ QStringList shownEntries(MainWindow& w) {
 
 QStringList entriesFor(EntryUsers who) {
     QStringList names;
-    for (const PluginEntry& e : QuorlithPackage::Entries()) {
+    for (const PluginEntry& e : QuorlithPackage::Entries() + ApplyListEntries::Entries()) {
         if (static_cast<int>(e.Users) & static_cast<int>(who))
             names << e.ObjectName;
     }

@@ -113,7 +113,7 @@ TEST(Accounts, DemoLoadsADeveloperWithCommunityBuildingsUnitsAndAnAgency) {
               QStringLiteral("示范房地产经纪有限公司"));
     // A second load is refused and adds nothing.
     EXPECT_FALSE(DemoData::load(host.service(), QString(), QString(), nullptr, &error));
-    EXPECT_EQ(host.count(QStringLiteral("PLRM.CQJY_SPF")), 2);
+    EXPECT_EQ(host.count(QStringLiteral("PLRM.CQJY_SPF")), 4);
 }
 
 TEST(Accounts, NamesWithPercentSignsQuotesAndBackslashesAreStoredAsTyped) {

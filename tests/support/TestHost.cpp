@@ -152,6 +152,12 @@ QString TestHost::wholeRow(const QString& oracleSql) {
 
 // --- a logged-in enterprise
 
+void TestHost::addDemoApplications() {
+    QString error;
+    if (!DemoData::addPermitApplications(service(), demo_, &error))
+        ADD_FAILURE() << "permit applications not loaded: " << error.toStdString();
+}
+
 void TestHost::loadDemo(const DeveloperSpec* developer) {
     if (!demo_.enterpriseId.isEmpty())
         return;
@@ -162,7 +168,8 @@ void TestHost::loadDemo(const DeveloperSpec* developer) {
             spec.login = QStringLiteral("demo");
         if (!DemoData::loadDeveloper(service(), spec, &demo_, &error))
             ADD_FAILURE() << "developer not loaded: " << error.toStdString();
-    } else if (!DemoData::load(service(), QStringLiteral("demo"), QString(), &demo_, &error)) {
+    } else if (!DemoData::load(service(), QStringLiteral("demo"), QString(), &demo_, &error,
+                               DemoData::DemoExtent::WithoutApplications)) {
         ADD_FAILURE() << "demo not loaded: " << error.toStdString();
         return;
     }

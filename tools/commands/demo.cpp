@@ -50,6 +50,9 @@ int run(const AdminContext& ctx) {
         << "community 示范花园 (" << keys.communityId << ") with the buildings " << keys.buildingSn.value(0)
         << " and " << keys.buildingSn.value(1) << ", " << keys.unitsPerBuilding << " units each\n"
         << "community 示范花园二期 with the building 8栋 (" << secondBuildings.value(0) << ")\n"
+        << "drawn-up permit applications 示范花园三期 (" << keys.permitApplicationSn.value(0) << ", over 3栋 "
+        << keys.permitBuildingSn.value(0) << ") and 示范花园四期 (" << keys.permitApplicationSn.value(1)
+        << ", over 4栋 " << keys.permitBuildingSn.value(1) << ")\n"
         << "sales agency 示范房地产经纪有限公司 (agent " << keys.agentSn << "), login " << agencyLogin
         << "\n";
     return 0;

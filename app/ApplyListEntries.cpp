@@ -1,0 +1,37 @@
+#include "ApplyListEntries.h"
+
+#include "applications/upcPresellApply.h"
+#include "dialogs/upcApplyList.h"
+#include "forms/HostContext.h"
+
+namespace ApplyListEntries {
+
+namespace {
+
+// One controller per action, bound to the context, as the shell creates every controller.
+TpcApplyList::Action presell(const HostContext& context,
+                             bool (TpcPresellApply::*entry)(const QString&, const QString&)) {
+    return [&context, entry](const QString& displayName, const QString& key) {
+        TpcPresellApply controller;
+        controller.BindContext(context);
+        return (controller.*entry)(displayName, key);
+    };
+}
+
+} // namespace
+
+QList<PluginEntry> Entries() {
+    QList<PluginEntry> entries;
+    entries.append({QStringLiteral("actPresellApplyList"), QStringLiteral("预售许可证申请列表(&L)..."),
+                    MenuArea::Applications, EntryUsers::Developer, [](const HostContext& context) {
+                        TpcApplyList list;
+                        list.BindContext(context);
+                        list.Kind = TApplyListKind::Permit;
+                        list.OnCommit = presell(context, &TpcPresellApply::CommitRequest);
+                        list.OnDelete = presell(context, &TpcPresellApply::DeleteRequest);
+                        list.ShowApplyList();
+                    }});
+    return entries;
+}
+
+} // namespace ApplyListEntries

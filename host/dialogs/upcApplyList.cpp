@@ -1,0 +1,134 @@
+#include "upcApplyList.h"
+
+#include "Form_ApplyList.h"
+#include "controls/TSkinColorDBGrid.h"
+#include "data/TClientDataSet.h"
+#include "data/TdmBasicService.h"
+#include "forms/HostContext.h"
+#include "forms/UserInteraction.h"
+#include "model/DomainRecords.h"
+#include "util/SqlText.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// What differs between the kinds of application.
+struct KindTexts {
+    QString caption;
+    QString layout; // the grid's layout files in sys\, without extension
+    QString keyField;
+    QString nameField;
+    QString statusField;
+    QString drawnUp;
+    QVector<TGridColumn> columns;
+};
+
+KindTexts texts(TApplyListKind kind) {
+    switch (kind) {
+    case TApplyListKind::Permit:
+        return {QStringLiteral("预售许可证申请"),
+                QStringLiteral("sys\\预售许可申请模块-申请列表-预售许可证申请"),
+                QStringLiteral("CQJY_YSXKZSN"),
+                QStringLiteral("XMMC"),
+                QStringLiteral("ZX_FLAG_YSXKZ"),
+                QStringLiteral("-6"),
+                {{QStringLiteral("XMMC"), QStringLiteral("项目名称"), 200},
+                 {QStringLiteral("XMZL"), QStringLiteral("项目坐落"), 240},
+                 {QStringLiteral("ZX_FLAG_YSXKZ"), QStringLiteral("状态"), 60},
+                 {QStringLiteral("REQUEST_DATE"), QStringLiteral("申请日期"), 140}}};
+    }
+    return {};
+}
+
+// The developer's applications of the kind; spot-sale applications belong to initial registration.
+QString listQuery(TApplyListKind kind, const QString& developer) {
+    switch (kind) {
+    case TApplyListKind::Permit:
+        return QStringLiteral(
+                   "select CQJY_YSXKZSN, XMMC, XMZL, ZX_FLAG_YSXKZ, REQUEST_DATE from "
+                   "PLRM.RW4_CQJY_ALLYSXKZDATA_REQ where CQJY_KFSSN=%1 and nvl(XF_FLAG_YSXKZ,0)=0 order "
+                   "by CQJY_YSXKZSN desc")
+            .arg(SqlText::quote(developer));
+    }
+    return {};
+}
+
+} // namespace
+
+TpcApplyList::TpcApplyList(QObject* parent) : TpcSystem(parent), rows_(std::make_unique<TClientDataSet>()) {}
+
+TpcApplyList::~TpcApplyList() = default;
+
+void TpcApplyList::BindContext(const HostContext& context) {
+    TpcSystem::BindContext(context);
+    KFS = context.KFS;
+}
+
+void TpcApplyList::ShowApplyList() {
+    const auto scope = CreateForm(frmApplyList, Context() ? Context()->Parent : nullptr);
+    frmApplyList->SkinData = SkinData;
+    const KindTexts t = texts(Kind);
+    const Ui::TfrmApplyList& ui = frmApplyList->ui();
+    frmApplyList->setWindowTitle(t.caption);
+    ui.grdApply->SetColumns(t.columns);
+    ui.grdApply->LoadLayout(t.layout + QStringLiteral(".fmt"), t.layout + QStringLiteral(".cdn"));
+    ui.grdApply->SetDataSet(rows_.get());
+    connect(rows_.get(), &TClientDataSet::currentChanged, frmApplyList, [this] { DoRowChanged(); });
+    connect(ui.btnCommit, &QPushButton::clicked, frmApplyList, [this] { DoCommit(); });
+    connect(ui.btnDelete, &QPushButton::clicked, frmApplyList, [this] { DoDelete(); });
+    connect(ui.btnClose, &QPushButton::clicked, frmApplyList, &QDialog::reject);
+    RefreshList();
+    frmApplyList->ShowModal();
+    rows_->disconnect(frmApplyList);
+}
+
+void TpcApplyList::RefreshList() {
+    TClientDataSet read;
+    const QString developer = KFS ? QString::number(KFS->AsInteger(QStringLiteral("CQJY_KFSSN"))) : QString();
+    if (!DataService || !KFS) {
+        rows_->Close();
+    } else if (DataService->GetQueryBySQL(read, listQuery(Kind, developer), -1)) {
+        rows_->TakeRows(read);
+    } else {
+        // The rows shown before stay; the user learns why nothing new came.
+        userInteraction().MessageBox(QStringLiteral("查询失败：") + DataService->lastError(),
+                                     QStringLiteral("查询提示"), UserInteraction::Icon::Error);
+    }
+    if (frmApplyList)
+        frmApplyList->ui().lblCount->setText(QStringLiteral("合计%1条").arg(rows_->RecordCount()));
+    DoRowChanged();
+}
+
+bool TpcApplyList::currentIsDrawnUp() {
+    if (!rows_->Active() || rows_->IsEmpty())
+        return false;
+    return rows_->FieldByName(texts(Kind).statusField).AsString() == texts(Kind).drawnUp;
+}
+
+void TpcApplyList::DoRowChanged() {
+    if (!frmApplyList)
+        return;
+    const bool drawnUp = currentIsDrawnUp();
+    frmApplyList->ui().btnCommit->setEnabled(drawnUp && OnCommit);
+    frmApplyList->ui().btnDelete->setEnabled(drawnUp && OnDelete);
+}
+
+void TpcApplyList::act(const Action& action) {
+    if (!action || !currentIsDrawnUp())
+        return;
+    const KindTexts t = texts(Kind);
+    const QString name = rows_->FieldByName(t.nameField).AsString();
+    const QString key = rows_->FieldByName(t.keyField).AsString();
+    action(name, key);
+    RefreshList();
+}
+
+void TpcApplyList::DoCommit() {
+    act(OnCommit);
+}
+
+void TpcApplyList::DoDelete() {
+    act(OnDelete);
+}

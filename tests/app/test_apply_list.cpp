@@ -1,0 +1,125 @@
+#include "MainWindow.h"
+#include "Session.h"
+#include "TestHost.h"
+#include "controls/TSkinColorDBGrid.h"
+#include "data/DemoData.h"
+#include "data/TClientDataSet.h"
+#include "dialogs/Form_ApplyList.h"
+#include "login/TfrmLogin.h"
+#include "materials/Form_CommitBwcl.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = "demo pass";
+
+// The demo as quorlith-admin loads it, and its developer logged in to the shell.
+struct LoggedIn {
+    TestHost host;
+    DemoKeys keys;
+    Session session;
+
+    LoggedIn() {
+        QString error;
+        EXPECT_TRUE(DemoData::load(host.service(), "demo", kPassword, &keys, &error)) << error.toStdString();
+        session.useService(&host.service());
+        host.user().expectForm("frmLogin", [](QDialog& f) {
+            auto& form = static_cast<TfrmLogin&>(f);
+            form.ui().edtUserName->setText("demo");
+            form.ui().edtPassword->setText(kPassword);
+            form.ui().btnOK->click();
+            return 2;
+        });
+        EXPECT_TRUE(session.login());
+    }
+
+    void openList(const std::function<void(TfrmApplyList&)>& drive) {
+        host.user().expectForm("frmApplyList", [&](QDialog& d) {
+            drive(static_cast<TfrmApplyList&>(d));
+            return 2;
+        });
+        session.shell().findChild<QAction*>("actPresellApplyList")->trigger();
+    }
+};
+
+// Each row shown: "name|status|commit|delete" with the buttons' state once the row is current.
+QStringList shown(TfrmApplyList& form) {
+    QStringList rows;
+    TClientDataSet& data = *form.ui().grdApply->DataSet();
+    for (int row = 0; row < data.RecordCount(); ++row) {
+        form.ui().grdApply->SetCurrentRow(row);
+        rows << data.FieldByName("XMMC").AsString() + "|" + data.FieldByName("ZX_FLAG_YSXKZ").AsString() +
+                    "|" + (form.ui().btnCommit->isEnabled() ? "提交" : "-") + "|" +
+                    (form.ui().btnDelete->isEnabled() ? "删除" : "-");
+    }
+    return rows;
+}
+
+void choose(TfrmApplyList& form, const QString& name) {
+    TClientDataSet& data = *form.ui().grdApply->DataSet();
+    for (int row = 0; row < data.RecordCount(); ++row) {
+        form.ui().grdApply->SetCurrentRow(row);
+        if (data.FieldByName("XMMC").AsString() == name)
+            return;
+    }
+    ADD_FAILURE() << "no row " << name.toStdString();
+}
+
+} // namespace
+
+TEST(PermitApplicationList, ShowsTheDevelopersOwnPermitApplicationsAndActsOnDrawnUpOnesOnly) {
+    LoggedIn app;
+    const DemoKeys other = app.host.addOtherDeveloper();
+    const QString kfs = QString::number(app.keys.developerSn);
+    auto permit = [&](const QString& key, const QString& name, const QString& status, const QString& spot,
+                      const QString& developer) {
+        app.host.exec("insert into PLRM.CQJY_YSXKZ (CQJY_YSXKZSN, ID, XF_FLAG_YSXKZ, XMMC, ZX_FLAG_YSXKZ, "
+                      "CQJY_KFSSN) values (" +
+                      key + ", " + key + ", " + spot + ", '" + name + "', " + status + ", " + developer +
+                      ")");
+    };
+    permit("301", "示范花园已发证", "1", "0", kfs);
+    permit("302", "示范花园已提交", "-5", "null", kfs);
+    permit("303", "示范花园现售", "-6", "1", kfs);
+    permit("304", "别家申请", "-6", "0", QString::number(other.developerSn));
+    app.openList([&](TfrmApplyList& form) {
+        EXPECT_EQ(form.windowTitle(), "预售许可证申请");
+        EXPECT_EQ(form.ui().lblCount->text(), "合计4条");
+        EXPECT_EQ(shown(form), (QStringList{"示范花园已提交|-5|-|-", "示范花园已发证|1|-|-",
+                                            "示范花园三期|-6|提交|删除", "示范花园四期|-6|提交|删除"}));
+    });
+}
+
+TEST(PermitApplicationList, TheDemoDeveloperSubmitsOneApplicationAndDeletesTheOther) {
+    LoggedIn app;
+    app.openList([&](TfrmApplyList& form) {
+        choose(form, "示范花园三期");
+        app.host.user().expectForm("frmCommitBwcl", [&](QDialog& d) {
+            auto& materials = static_cast<TfrmCommitBwcl&>(d);
+            EXPECT_EQ(materials.DisplayName, "示范花园三期");
+            app.host.user().answer(true);
+            materials.ui().btnNext->click();
+            return 2;
+        });
+        form.ui().btnCommit->click();
+        EXPECT_EQ(app.host.user().lastMessage().text, "预售申请已成功提交！");
+
+        choose(form, "示范花园四期");
+        app.host.user().answer(true);
+        form.ui().btnDelete->click();
+        EXPECT_EQ(app.host.user().lastMessage().text, "预售申请已成功删除！");
+        EXPECT_EQ(shown(form), QStringList{"示范花园三期|-5|-|-"}) << "the list is read again";
+    });
+    EXPECT_EQ(app.host.value("select ZX_FLAG_YSXKZ from PLRM.CQJY_YSXKZ where XMMC = '示范花园三期'"), "-5");
+    EXPECT_EQ(app.host.count("select * from PLRM.CQJY_YSXKZ where XMMC = '示范花园四期'"), 0);
+    EXPECT_EQ(app.host.count("select * from PLRM.CQJY_SPF where SPFDH = '4栋'"), 0);
+    EXPECT_EQ(app.host.count("select * from PLRM.CQJY_SPF where SPFDH in ('1栋', '2栋', '3栋')"), 3);
+    EXPECT_EQ(app.host.column("select EntityType || ' ' || Logs from PLRM.UM_Log order by Id"),
+              (QStringList{"PRESELL 成功提交了项目名称为\"示范花园三期\"的预售许可申请。",
+                           "PRESELL 成功删除了项目名称为\"示范花园四期\"的预售许可申请。"}));
+}
