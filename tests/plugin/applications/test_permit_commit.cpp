@@ -523,3 +523,128 @@ TEST(PermitCommit, ApplicationKindsWriteTheirRows) {
             EXPECT_EQ(host.value(query), expected) << query.toStdString();
     }
 }
+
+TEST(PermitCommit, RecordStatesDecideTheRowsOfAnExistingApplication) {
+    // An application 500 drawn up earlier: building 501 (SPFDH "A") with unit 502 ("101"), linked to
+    // the demo community and to the permit, and account 520; account 530 is linked to permit 600 too.
+    auto seed = [](TestHost& host) {
+        const QString community = host.demo().communityId;
+        for (const QString& sql :
+             {QStringLiteral(
+                  "insert into PLRM.CQJY_YSXKZ(CQJY_YSXKZSN,ID,XMMC,ZX_FLAG_YSXKZ) values(500,500,'旧',-6)"),
+              QStringLiteral(
+                  "insert into PLRM.CQJY_SPF(CQJY_SPFSN,ID,SPFDH,ZX_FLAG_SPF) values(501,501,'A',-1)"),
+              QStringLiteral("insert into PLRM.CQJY_COMMUNITY_SPF(ID,PARENTID,CHILDID) values(501,") +
+                  community + QStringLiteral(",501)"),
+              QStringLiteral("insert into PLRM.CQJY_YSXKZ_SPF(ID,PARENTID,CHILDID,CQJY_SPFSN,CQJY_YSXKZSN) "
+                             "values(501,500,501,501,500)"),
+              QStringLiteral(
+                  "insert into PLRM.CQJY_FWFHB(CQJY_FWFHSN,ID,FH,ZX_FLAG_FWFHB) values(502,502,'101',-2)"),
+              QStringLiteral("insert into PLRM.CQJY_SPF_FWFHB(ID,PARENTID,CHILDID) values(502,501,502)"),
+              QStringLiteral(
+                  "insert into PLRM.CQJY_PRESALEACCOUNT(ID,ZX_FLAG,CQJY_YSXKZSN) values(520,1,500)"),
+              QStringLiteral(
+                  "insert into PLRM.CQJY_YSXKZ_PRESALEACCOUNT(ID,PARENTID,CHILDID) values(520,500,520)"),
+              QStringLiteral(
+                  "insert into PLRM.CQJY_PRESALEACCOUNT(ID,ZX_FLAG,CQJY_YSXKZSN) values(530,1,500)"),
+              QStringLiteral(
+                  "insert into PLRM.CQJY_YSXKZ_PRESALEACCOUNT(ID,PARENTID,CHILDID) values(530,500,530)"),
+              QStringLiteral(
+                  "insert into PLRM.CQJY_YSXKZ_PRESALEACCOUNT(ID,PARENTID,CHILDID) values(530,600,530)")})
+            host.exec(sql);
+    };
+    const QString building = QStringLiteral("select SPFDH from PLRM.CQJY_SPF where CQJY_SPFSN=501");
+    const QString buildingLinks =
+        QStringLiteral("select (select count(*) from PLRM.CQJY_COMMUNITY_SPF where ID=501) "
+                       "|| '|' || (select count(*) from PLRM.CQJY_YSXKZ_SPF where ID=501) "
+                       "from dual");
+    const QString unit =
+        QStringLiteral("select FH || '|' || (select count(*) from PLRM.CQJY_SPF_FWFHB where ID=502) "
+                       "from PLRM.CQJY_FWFHB where CQJY_FWFHSN=502");
+    const QString newUnits = QStringLiteral(
+        "select count(*) from PLRM.CQJY_FWFHB f, PLRM.CQJY_SPF_FWFHB l where l.CHILDID=f.CQJY_FWFHSN and "
+        "l.PARENTID=501 and f.CQJY_FWFHSN < 0 and f.ZX_FLAG_FWFHB=-2 and f.FH='109'");
+    const QString accounts = QStringLiteral(
+        "select a.ID || ':' || a.ZX_FLAG || ':' || (select count(*) from PLRM.CQJY_YSXKZ_PRESALEACCOUNT l "
+        "where "
+        "l.CHILDID=a.ID and l.PARENTID=500) from PLRM.CQJY_PRESALEACCOUNT a order by a.ID desc");
+    struct Case {
+        const char* name;
+        int buildingState;
+        int unitState;         // -1: no change to the loaded unit; a new unit "109" is added with 0
+        int accountState;      // of 520, linked only to this permit
+        int otherAccountState; // of 530, linked to permit 600 too
+        std::vector<std::pair<QString, QString>> rows;
+    };
+    const Case cases[] = {
+        {"a loaded building and its untouched unit write nothing",
+         3,
+         3,
+         3,
+         3,
+         {{building, "A"}, {unit, "101|1"}, {accounts, "530:1:1\n520:1:1"}}},
+        {"a taken-over building writes nothing", 4, 1, 3, 3, {{building, "A"}, {unit, "101|1"}}},
+        {"nor does a removed one", 5, 1, 3, 3, {{building, "A"}, {unit, "101|1"}}},
+        {"a changed building is updated with its changed unit",
+         1,
+         1,
+         3,
+         3,
+         {{building, "B"}, {unit, "102|1"}}},
+        {"a loaded unit of a changed building is left", 1, 3, 3, 3, {{building, "B"}, {unit, "101|1"}}},
+        {"a removed unit of a changed building is left", 1, 5, 3, 3, {{building, "B"}, {unit, "101|1"}}},
+        {"a deleted unit goes with its link",
+         1,
+         2,
+         3,
+         3,
+         {{unit, ""}, {QStringLiteral("select count(*) from PLRM.CQJY_SPF_FWFHB where ID=502"), "0"}}},
+        {"a new unit of a changed building gets a negated key, -2 and its link",
+         1,
+         0,
+         3,
+         3,
+         {{newUnits, "1"}}},
+        {"a deleted building goes with its links", 2, 3, 3, 3, {{building, ""}, {buildingLinks, "0|0"}}},
+        {"a deleted account linked only here is closed", 3, 3, 2, 3, {{accounts, "530:1:1\n520:0:0"}}},
+        {"a deleted account linked to another permit too stays active",
+         3,
+         3,
+         3,
+         2,
+         {{accounts, "530:1:0\n520:1:1"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestHost host;
+        host.loginDeveloper();
+        seed(host);
+        TpcPresellApply c;
+        host.bind(c);
+        c.BindDataService(&host.service());
+        TCQJY_YSXKZ& p = *c.PermitRecord();
+        p.Set(QStringLiteral("CQJY_YSXKZSN"), 500);
+        p.Set(QStringLiteral("XMMC"), QStringLiteral("旧"));
+        p.SetRecordState(TBasicDTO::stChanged);
+        p.GetCQJY_COMMUNITY().Set(QStringLiteral("ID"), host.demo().communityId);
+        TCQJY_SPF* b = p.GetCQJY_SPFList().Add();
+        b->Set(QStringLiteral("CQJY_SPFSN"), 501);
+        b->Set(QStringLiteral("SPFDH"), QStringLiteral("B")); // what a change would write
+        b->SetRecordState(static_cast<quint8>(k.buildingState));
+        TCQJY_FWFHB* u = b->GetCQJY_FWFHBList().Add();
+        u->Set(QStringLiteral("CQJY_FWFHSN"), 502);
+        u->Set(QStringLiteral("FH"), QStringLiteral("102"));
+        u->SetRecordState(static_cast<quint8>(k.unitState == 0 ? 3 : k.unitState));
+        if (k.unitState == 0)
+            addUnit(*b, "109");
+        for (const int id : {520, 530}) {
+            TCQJY_PRESALEACCOUNT* a = p.GetPRESALEACCOUNTList().Add();
+            a->Set(QStringLiteral("ID"), id);
+            a->SetRecordState(static_cast<quint8>(id == 520 ? k.accountState : k.otherAccountState));
+        }
+        ASSERT_TRUE(c.CommitPresell(p, QStringLiteral("申请"), true))
+            << logLines(host).join(QLatin1Char('\n')).toStdString();
+        for (const auto& [query, expected] : k.rows)
+            EXPECT_EQ(host.column(query).join(QLatin1Char('\n')), expected) << query.toStdString();
+    }
+}
