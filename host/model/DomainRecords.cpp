@@ -111,6 +111,23 @@ void TCQJY_YSXKZ::Assign(const TBasicDTO& source) {
     }
 }
 
+TCQDJ_SPFQQ::TCQDJ_SPFQQ()
+    : TBasicDTO(QStringLiteral("PLRM.CQDJ_SPFQQ"), [] {
+          static const auto own =
+              ownProperties("TCQDJ_SPFQQ", {{QStringLiteral("FWSYQLY_SPF"), ColumnType::Text, 0},
+                                            {QStringLiteral("FWYT_SPF"), ColumnType::Text, 0},
+                                            {QStringLiteral("ZYFE_SPF"), ColumnType::Text, 0},
+                                            {QStringLiteral("FWSYQXZ_SPF"), ColumnType::Text, 0},
+                                            {QStringLiteral("BWASN"), ColumnType::Integer, 0}});
+          return own;
+      }()) {}
+
+void TCQDJ_SPFQQ::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* application = dynamic_cast<const TCQDJ_SPFQQ*>(&source))
+        copyList(buildings_, application->buildings_);
+}
+
 TBWA::TBWA()
     : TBasicDTO(QStringLiteral("BWA"), [] {
           static const auto own = ownProperties("TBWA", {{QStringLiteral("BWASN"), ColumnType::Text, 0},

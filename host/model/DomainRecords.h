@@ -155,6 +155,20 @@ private:
     RecordList<TCQJY_PRESALEACCOUNT> accounts_;
 };
 
+// Initial-registration application, with its buildings (each with its units). The four building
+// values of the main-data page are held here and copied into every building by the commit.
+class TCQDJ_SPFQQ : public TBasicDTO {
+public:
+    TCQDJ_SPFQQ();
+    void Assign(const TBasicDTO& source) override;
+
+    RecordList<TCQJY_SPF>& GetCQJY_SPFList() { return buildings_; }
+    const RecordList<TCQJY_SPF>& GetCQJY_SPFList() const { return buildings_; }
+
+private:
+    RecordList<TCQJY_SPF> buildings_;
+};
+
 // Case record of an application. No table stores it here; its texts stay empty.
 class TBWA : public TBasicDTO {
 public:
