@@ -1,5 +1,6 @@
 #include "ApplyListEntries.h"
 
+#include "applications/ApplicationsEntries.h"
 #include "applications/upcPresellApply.h"
 #include "dialogs/upcApplyList.h"
 #include "forms/HostContext.h"
@@ -29,6 +30,16 @@ QList<PluginEntry> Entries() {
                         list.Kind = TApplyListKind::Permit;
                         list.OnCommit = presell(context, &TpcPresellApply::CommitRequest);
                         list.OnDelete = presell(context, &TpcPresellApply::DeleteRequest);
+                        list.ShowApplyList();
+                    }});
+    entries.append({QStringLiteral("actFirstRegApplyList"), QStringLiteral("商品房初始登记申请列表(&R)..."),
+                    MenuArea::Applications, EntryUsers::Developer, [](const HostContext& context) {
+                        TpcApplyList list;
+                        list.BindContext(context);
+                        list.Kind = TApplyListKind::Registration;
+                        list.OnNew = [&context] {
+                            return ApplicationsEntries::NewFirstRegistration(context);
+                        };
                         list.ShowApplyList();
                     }});
     return entries;

@@ -38,6 +38,16 @@ KindTexts texts(TApplyListKind kind) {
                  {QStringLiteral("XMZL"), QStringLiteral("项目坐落"), 240},
                  {QStringLiteral("ZX_FLAG_YSXKZ"), QStringLiteral("状态"), 60},
                  {QStringLiteral("REQUEST_DATE"), QStringLiteral("申请日期"), 140}}};
+    case TApplyListKind::Registration:
+        return {QStringLiteral("商品房初始登记申请"),
+                QStringLiteral("sys\\初始登记申请模块-申请列表-商品房初始登记申请"),
+                QStringLiteral("CQDJ_SPFQQSN"),
+                QStringLiteral("XMZL_SPFQQ"),
+                QStringLiteral("ZX_FLAG_SPFQQ"),
+                QStringLiteral("-6"),
+                {{QStringLiteral("XMZL_SPFQQ"), QStringLiteral("房屋坐落"), 300},
+                 {QStringLiteral("ZX_FLAG_SPFQQ"), QStringLiteral("状态"), 60},
+                 {QStringLiteral("REQUEST_DATE"), QStringLiteral("申请日期"), 140}}};
     }
     return {};
 }
@@ -50,6 +60,11 @@ QString listQuery(TApplyListKind kind, const QString& developer) {
                    "select CQJY_YSXKZSN, XMMC, XMZL, ZX_FLAG_YSXKZ, REQUEST_DATE from "
                    "PLRM.RW4_CQJY_ALLYSXKZDATA_REQ where CQJY_KFSSN=%1 and nvl(XF_FLAG_YSXKZ,0)=0 order "
                    "by CQJY_YSXKZSN desc")
+            .arg(SqlText::quote(developer));
+    case TApplyListKind::Registration:
+        return QStringLiteral("select q.CQDJ_SPFQQSN, q.XMZL_SPFQQ, q.ZX_FLAG_SPFQQ, r.REQUEST_DATE from "
+                              "PLRM.CQDJ_SPFQQ q, PLRM.CQDJ_SPFQQ_REQUEST r where r.CQDJ_SPFQQSN(+) = "
+                              "q.CQDJ_SPFQQSN and q.CQJY_KFSSN=%1 order by q.CQDJ_SPFQQSN desc")
             .arg(SqlText::quote(developer));
     }
     return {};
@@ -78,6 +93,8 @@ void TpcApplyList::ShowApplyList() {
     connect(rows_.get(), &TClientDataSet::currentChanged, frmApplyList, [this] { DoRowChanged(); });
     connect(ui.btnCommit, &QPushButton::clicked, frmApplyList, [this] { DoCommit(); });
     connect(ui.btnDelete, &QPushButton::clicked, frmApplyList, [this] { DoDelete(); });
+    connect(ui.btnNew, &QPushButton::clicked, frmApplyList, [this] { DoNew(); });
+    ui.btnNew->setVisible(static_cast<bool>(OnNew));
     connect(ui.btnClose, &QPushButton::clicked, frmApplyList, &QDialog::reject);
     RefreshList();
     frmApplyList->ShowModal();
@@ -131,4 +148,11 @@ void TpcApplyList::DoCommit() {
 
 void TpcApplyList::DoDelete() {
     act(OnDelete);
+}
+
+void TpcApplyList::DoNew() {
+    if (!OnNew)
+        return;
+    OnNew();
+    RefreshList();
 }

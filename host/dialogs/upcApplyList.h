@@ -10,7 +10,7 @@ class TCQJY_KFS;
 class TClientDataSet;
 
 // The kinds of application the list shows.
-enum class TApplyListKind { Permit };
+enum class TApplyListKind { Permit, Registration };
 
 // The list of the logged-in developer's applications of one kind. Creator protocol: create, bind
 // the context, set the kind and the actions, call ShowApplyList. The list itself only reads; what
@@ -30,6 +30,8 @@ public:
     using Action = std::function<bool(const QString& displayName, const QString& key)>;
     Action OnCommit;
     Action OnDelete;
+    // Draws up a new application; the "新建" button is shown only when the creator gives one.
+    std::function<bool()> OnNew;
 
     void BindContext(const HostContext& context) override;
 
@@ -40,6 +42,7 @@ public:
     void DoRowChanged();
     void DoCommit();
     void DoDelete();
+    void DoNew();
 
     // The rows shown, in their order.
     TClientDataSet* Applications() const { return rows_.get(); }

@@ -10,6 +10,26 @@
 
 namespace ApplicationsEntries {
 
+bool NewFirstRegistration(const HostContext& context) {
+    // What the wizard raises ends here, as a message, not in the event loop.
+    QString failure;
+    bool stored = false;
+    try {
+        TpcFirstRegApply controller;
+        controller.BindContext(context);
+        controller.IsEdit = false;
+        stored = controller.ShowHouseRegForm();
+    } catch (const EFail& e) {
+        failure = e.Message();
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    if (!failure.isEmpty())
+        userInteraction().MessageBox(failure, QStringLiteral("错误提示"), UserInteraction::Icon::Error,
+                                     UserInteraction::Buttons::Ok);
+    return stored;
+}
+
 QList<PluginEntry> Entries() {
     QList<PluginEntry> entries;
     entries.append({QStringLiteral("actPresellApply"), QStringLiteral("预售许可证申请(&Y)..."),
@@ -19,26 +39,6 @@ QList<PluginEntry> Entries() {
                         controller.ApplyType = TApplyType::atApply;
                         controller.IsEdit = false;
                         controller.ShowPreSellForm(QStringLiteral("申请"));
-                    }});
-    // A new initial registration; the application list takes it over once it is in.
-    entries.append({QStringLiteral("actFirstRegApply"), QStringLiteral("商品房初始登记新建(&F)..."),
-                    MenuArea::Applications, EntryUsers::Developer, [](const HostContext& context) {
-                        // What the wizard raises ends here, as a message, not in the event loop.
-                        QString failure;
-                        try {
-                            TpcFirstRegApply controller;
-                            controller.BindContext(context);
-                            controller.IsEdit = false;
-                            controller.ShowHouseRegForm();
-                        } catch (const EFail& e) {
-                            failure = e.Message();
-                        } catch (const std::exception& e) {
-                            failure = QString::fromStdString(e.what());
-                        }
-                        if (!failure.isEmpty())
-                            userInteraction().MessageBox(failure, QStringLiteral("错误提示"),
-                                                         UserInteraction::Icon::Error,
-                                                         UserInteraction::Buttons::Ok);
                     }});
     return entries;
 }

@@ -2,9 +2,14 @@
 
 #include "forms/PluginEntry.h"
 
-// The menu entries of the applications area: permit applications.
+// The menu entries of the applications area: permit applications; the start of a new initial
+// registration for the application list.
 namespace ApplicationsEntries {
 
 QList<PluginEntry> Entries();
+
+// A new initial registration, as the application list's "新建" starts it: the kind of housing
+// chosen, then the wizard of that kind. True when an application was stored.
+bool NewFirstRegistration(const HostContext& context);
 
 } // namespace ApplicationsEntries

@@ -123,3 +123,36 @@ TEST(PermitApplicationList, TheDemoDeveloperSubmitsOneApplicationAndDeletesTheOt
               (QStringList{"PRESELL 成功提交了项目名称为\"示范花园三期\"的预售许可申请。",
                            "PRESELL 成功删除了项目名称为\"示范花园四期\"的预售许可申请。"}));
 }
+
+TEST(RegistrationApplicationList, ListsTheDevelopersOwnRegistrationsAndStartsANewOne) {
+    LoggedIn app;
+    const QString kfs = QString::number(app.keys.developerSn);
+    app.host.exec(
+        "insert into PLRM.CQDJ_SPFQQ (CQDJ_SPFQQSN, XMZL_SPFQQ, ZX_FLAG_SPFQQ, CQJY_KFSSN) values (-41, "
+        "'示范花园1栋', -6, " +
+        kfs + ")");
+    app.host.exec(
+        "insert into PLRM.CQDJ_SPFQQ_REQUEST (CQDJ_SPFQQSN, REQUEST_DATE, REQUEST_STATUS) values (-41, "
+        "to_date('2026-12-01', 'yyyy-mm-dd'), 1)");
+    app.host.exec(
+        "insert into PLRM.CQDJ_SPFQQ (CQDJ_SPFQQSN, XMZL_SPFQQ, ZX_FLAG_SPFQQ, CQJY_KFSSN) values (-42, "
+        "'别家的楼', -6, 999)");
+    app.host.user().expectForm("frmApplyList", [&](QDialog& d) {
+        auto& form = static_cast<TfrmApplyList&>(d);
+        EXPECT_EQ(form.windowTitle(), "商品房初始登记申请");
+        TClientDataSet& data = *form.ui().grdApply->DataSet();
+        EXPECT_EQ(data.RecordCount(), 1);
+        EXPECT_EQ(data.FieldByName("XMZL_SPFQQ").AsString(), "示范花园1栋");
+        EXPECT_EQ(data.FieldByName("REQUEST_DATE").AsString(), "2026-12-01");
+        // Submission and deletion of registrations are not offered yet; a new one starts with the
+        // choice of the kind of housing.
+        EXPECT_FALSE(form.ui().btnCommit->isEnabled());
+        EXPECT_FALSE(form.ui().btnDelete->isEnabled());
+        EXPECT_TRUE(form.ui().btnNew->isVisibleTo(&form));
+        app.host.user().expectForm("frmSelectQQType", [](QDialog&) { return 2; });
+        form.ui().btnNew->click();
+        return 2;
+    });
+    app.session.shell().findChild<QAction*>("actFirstRegApplyList")->trigger();
+    EXPECT_EQ(app.host.user().formsShown().back(), "frmSelectQQType");
+}

@@ -447,7 +447,7 @@ TEST_F(FirstRegWizard, NoUnitSelectedShowsZeroAndKeepsTheAreas) {
     });
 }
 
-TEST_F(FirstRegWizard, TheMenuEntryStartsANewApplication) {
+TEST_F(FirstRegWizard, TheListsNewStartsANewApplication) {
     host.user().expectForm(kKind, [](QDialog& d) {
         static_cast<TfrmSelectQQType&>(d).ui().btnOK->click();
         return 0;
@@ -457,16 +457,7 @@ TEST_F(FirstRegWizard, TheMenuEntryStartsANewApplication) {
         EXPECT_EQ(static_cast<TfrmRightsRegistryDev&>(d).ui().Page->currentIndex(), 0);
         return 2;
     });
-    bool found = false;
-    for (const PluginEntry& entry : ApplicationsEntries::Entries()) {
-        if (entry.ObjectName == "actFirstRegApply") {
-            found = true;
-            EXPECT_EQ(entry.Caption, "商品房初始登记新建(&F)...");
-            EXPECT_TRUE(entry.AvailableTo(host.context()));
-            entry.Run(host.context());
-        }
-    }
-    EXPECT_TRUE(found);
+    EXPECT_FALSE(ApplicationsEntries::NewFirstRegistration(host.context()));
     EXPECT_TRUE(host.user().messages().empty());
 }
 
