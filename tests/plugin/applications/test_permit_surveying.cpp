@@ -1,5 +1,6 @@
 #include "PermitUnitsFixture.h"
 #include "controls/TSkinColorDBGrid.h"
+#include "controls/TvqDJZHControl.h"
 #include "data/DbEngine.h"
 #include "register/Form_FHPreShow.h"
 #include "register/Form_ViewFHT.h"
@@ -359,4 +360,102 @@ TEST(PermitSurveying, AFailingImportQueryIsToldAndChangesNothing) {
     EXPECT_FALSE(host.user().lastMessage().text.isEmpty());
     EXPECT_EQ(w.building->GetCQJY_FWFHBList().Count(), 1);
     EXPECT_EQ(w.building->RecordState(), TBasicDTO::stLoaded);
+}
+
+TEST(PermitSurveying, ABuildingRegisteredInTheWizardTakesTheDemoSurveyedUnitsAndIsStored) {
+    TestHost host;
+    host.loginDeveloper();
+    host.exec("update PLRM.UM_APPVARIABLE set VARVALUE='是' where VARNAME='启用Velmar企业版测绘系统'");
+    TpcPresellApply c;
+    host.bind(c);
+    TCQJY_YSXKZ& permit = *c.PermitRecord();
+    permit.SetRecordState(TBasicDTO::stNew);
+    permit.GetCQJY_COMMUNITY().Set("ID", host.demo().communityId);
+    permit.GetCQJY_COMMUNITY().Set("COMMUNITYNAME", host.demo().communityName);
+    permit.Set("XMMC", "示范花园");
+    permit.Set("XMZL", "示范路1号");
+    TCQJY_PRESALEACCOUNT* account = permit.GetPRESALEACCOUNTList().Add();
+    account->SetRecordState(TBasicDTO::stNew);
+    account->Set("ACCOUNT", "6222");
+    const int surveyed =
+        host.count(QStringLiteral("select 1 from PLRM.FCCH_CQJY_SPF_FWFHB l, PLRM.FCCH_CQJY_SPF s "
+                                  "where l.PARENTID=s.FCCH_SPFSN and s.SPFDH='1栋' and "
+                                  "s.FCCH_CHGLSN=%1")
+                       .arg(host.demo().commissionSn));
+    ASSERT_GT(surveyed, 0);
+    QStringList offered;
+    bool planShown = false;
+    host.user().expectForm("frmpermitregisterDev", [&](QDialog& form) {
+        auto& f = static_cast<TfrmpermitregisterDev&>(form);
+        const Ui::TfrmpermitregisterDev& u = f.ui();
+        EXPECT_FALSE(u.btn_GetCH->isHidden());
+        EXPECT_FALSE(u.btn_AddHouse->isEnabled());
+        f.vqDJZHCtrl()->InitDJZH("预售许可证登记字", u.DJZH1W, u.DJZH2W, u.crbCheckDJZH,
+                                 host.context().PublicFlag, &host.service(), true);
+        c.FillForm(u.PageFirst, permit);
+        c.FillForm(u.PageLast, permit);
+        u.crbCheckDJZH->setChecked(false);
+        u.DJZH2W->setText("0001");
+        u.ComName->setText(host.demo().communityName);
+        u.btn_Next->click();
+        EXPECT_EQ(u.Page->currentIndex(), 1);
+
+        host.user().expectForm("frmAddridgepoleinfor", [&](QDialog& d) {
+            auto& dialog = static_cast<TfrmAddridgepoleinfor&>(d);
+            dialog.ui().SPFDHW->setText("9栋");
+            dialog.ui().btnOK->click();
+            return 2;
+        });
+        u.btn_AddBuild->click();
+        host.user().expectForm("frmDatumSearch", [&](QDialog& d) {
+            d.findChild<QLineEdit*>("edSearchValue")->setText("%");
+            d.findChild<QPushButton*>("btnSearch")->click();
+            auto* grid = d.findChild<TSkinColorDBGrid*>("gdMain");
+            TClientDataSet* rows = grid->DataSet();
+            for (rows->First(); !rows->Eof(); rows->Next())
+                offered << rows->FieldByName("SPFDH").AsString() + "|" + rows->FieldByName("CHZT").AsString();
+            grid->SetCurrentRow(static_cast<int>(offered.indexOf("1栋|有效")));
+            d.findChild<QPushButton*>("btnOK")->click();
+            return 2;
+        });
+        host.user().expectForm("frmFHPreShow", [&](QDialog& d) {
+            host.user().answer(true);
+            static_cast<TfrmFHPreShow&>(d).ui().btn_commit->click();
+            return 2;
+        });
+        u.btn_GetCH->click();
+        EXPECT_EQ(f.exHouse()->Count(), surveyed);
+
+        // The unit whose surveyed plan the demo drew.
+        for (int i = 0; i < f.exHouse()->Count(); ++i) {
+            auto* unit = static_cast<TCQJY_FWFHB*>(f.exHouse()->Record(i));
+            unit->Set("SELL_AVG_PRICE", 6800);
+            if (unit->AsString("ExistFHT") == "有")
+                c.CurFWFHB = unit;
+        }
+        host.user().expectForm("FrmFHT", [&](QDialog&) {
+            planShown = true;
+            return 2;
+        });
+        u.btn_ViewFht->click();
+        for (int i = 0; i < 3 && form.result() == 0; ++i)
+            u.btn_Next->click();
+        return 2;
+    });
+    EXPECT_TRUE(c.ShowPreSellForm("申请")) << texts(host.user()).join("\n").toStdString();
+    EXPECT_TRUE(offered.contains("1栋|有效")) << offered.join(",").toStdString();
+    EXPECT_TRUE(planShown);
+    EXPECT_EQ(host.value("select count(*) from PLRM.DEV_FWFHB f, PLRM.DEV_SPF s, PLRM.DEV_SPF_FWFHB l where "
+                         "l.PARENTID=s.CQJY_SPFSN and l.CHILDID=f.CQJY_FWFHSN and s.SPFDH='9栋' and "
+                         "f.FCCH_FWFHSN is not null and f.ZX_FLAG_FWFHB=-2"),
+              QString::number(surveyed));
+    EXPECT_EQ(
+        host.value("select count(*) from PLRM.FCCH_FHT f, PLRM.FCCH_FHT_FWFHB l, PLRM.DEV_FWFHB u where "
+                   "l.FCCH_FHTSN=f.FCCH_FHTSN and l.CQJY_FWFHSN=u.CQJY_FWFHSN and f.FHT is not null"),
+        "1");
+    EXPECT_EQ(
+        host.value("select JZZMJ||'|'||FWZTS from PLRM.DEV_SPF where SPFDH='9栋'"),
+        host.value("select nvl(sum(f.JZMJ_FWFHB),0)||'|'||count(*) from PLRM.DEV_FWFHB f, PLRM.DEV_SPF s, "
+                   "PLRM.DEV_SPF_FWFHB l where l.PARENTID=s.CQJY_SPFSN and l.CHILDID=f.CQJY_FWFHSN and "
+                   "s.SPFDH='9栋'"));
 }
