@@ -188,6 +188,9 @@ private:
     // Commit: gives back the spot-sale serial number held in ReservedRule and ReservedNo, once.
     void releaseSerialNumber();
     void writeExceptionLog(const QString& message) const;
+    // The blob `blob` of the first row of `sql` in the floor-plan viewer, or `none` under `title`.
+    void showSurveyedDrawing(const QString& sql, const QString& blob, const QString& title,
+                             const QString& none);
     // Commit: the key and number (SPFDH) of a building written by this attempt.
     void recordCommittedBuilding(const TCQJY_SPF& building);
 

@@ -17,20 +17,6 @@ TCQJY_YSXKZ* TpcPresellApply::GetDetailPresellWithSn(const QString&) {
     return nullptr;
 }
 
-// --- surveying import and floor plans
-
-void TpcPresellApply::DoGetCH() {}
-
-void TpcPresellApply::DoShowFHT() {}
-
-void TpcPresellApply::DoShowFT() {}
-
-void TpcPresellApply::GetDetailHouse(TCQJY_SPF&, const QString&) {}
-
-bool TpcPresellApply::PreshowGetCH(TClientDataSet&) {
-    return false;
-}
-
 // --- common parts, fund accounts, totals and write-off
 
 void TpcPresellApply::DoEditHousePublic() {}
