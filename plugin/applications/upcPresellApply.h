@@ -171,6 +171,8 @@ public:
     void ActiveWriteOffControls();
     bool CheckForWriteOff();
     void ShowWriteOffForm();
+    void DoWriteOff();       // does nothing: no write-off is defined
+    void DoCancelWriteOff(); // modal result 2
 
 private:
     void readFlags();

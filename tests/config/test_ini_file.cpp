@@ -117,7 +117,7 @@ TEST(TIniFile, MissingFileOrSectionReadsEmptyAndAWriteCreatesTheFile) {
     const TIniFile options(ProgramFolder::root() + "/Sys\\Options.ini");
     ASSERT_TRUE(options.IsValid());
     EXPECT_EQ(options.ReadSection("限制条件"), QStringList({"无", "自留房", "回迁房", "限价房"}));
-    EXPECT_EQ(options.ReadString("房屋用途", "储藏室"), "其他");
+    EXPECT_EQ(options.ReadString("房屋用途", "储藏室"), "杂物");
 }
 
 TEST(TIniFile, AFileThatIsNotGbkIsReportedAndNeverRewritten) {
