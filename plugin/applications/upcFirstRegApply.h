@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
+#include <vector>
 
 class QObject;
 class TClientDataSet;
@@ -108,6 +110,10 @@ public:
     void ShowSS_EDIT();
     void ShowSS_IF();
     TCQJY_SPF* GetDetailHouse(const QString& buildingKey); // a new record the caller owns, or null
+    // True when the application holds no building with that key; otherwise the one it holds is
+    // brought back when it was deleted, and false.
+    bool RepeatCheck(TCQJY_SPF& building);
+    void DoChooseCom(); // kept for the host; no control is bound to it
     void InitGrid(QObject* grid, TClientDataSet* dataSet, const QString& module, const QString& name);
 
     // --- buildings and units
@@ -178,6 +184,27 @@ private:
     template <class Sender, class Signal>
     void wire(Sender* sender, Signal signal, void (TpcFirstRegApply::*handler)());
     void run(void (TpcFirstRegApply::*handler)());
+
+    // The pairing list of a building, built from its units, and its removal with the unit copies.
+    void buildPairs(TCQJY_SPF& building);
+    void dropPairs(const QString& buildingKey);
+    void revive(TCQJY_SPF& building);
+
+    // What deleting a building changed, so that picking it again undoes exactly that.
+    struct Removal {
+        quint8 buildingState = 0;
+        QList<QPair<TCQJY_FWFHB*, quint8>> units;
+        QList<QPair<TCQDJ_HOUSEPUBLIC*, quint8>> ownParts;
+        struct Entry {
+            TCQDJ_HOUSEPUBLIC* part;
+            qsizetype at;
+            QString key;
+            QString number;
+        };
+        QList<Entry> entries; // in the order they were taken out
+    };
+    std::map<QString, Removal> removals_;
+    std::map<QString, std::vector<std::unique_ptr<TCQJY_FWFHB>>> pairCopies_;
 
     std::unique_ptr<TCQDJ_SPFQQ> apply_;
     std::unique_ptr<TCQJY_SPF> blankBuilding_;
