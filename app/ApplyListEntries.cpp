@@ -30,6 +30,13 @@ QList<PluginEntry> Entries() {
                         list.Kind = TApplyListKind::Permit;
                         list.OnCommit = presell(context, &TpcPresellApply::CommitRequest);
                         list.OnDelete = presell(context, &TpcPresellApply::DeleteRequest);
+                        list.OnOpen = [&context](const QString&, const QString& key) {
+                            return ApplicationsEntries::OpenPermitApplication(context, key);
+                        };
+                        list.OnView = [&context](const QString&, const QString& key) {
+                            return ApplicationsEntries::ViewPermitApplication(context, key);
+                        };
+                        list.OnChange = [&context] { return ApplicationsEntries::ChangePermit(context); };
                         list.ShowApplyList();
                     }});
     entries.append({QStringLiteral("actFirstRegApplyList"), QStringLiteral("商品房初始登记申请列表(&R)..."),

@@ -296,6 +296,51 @@ bool composePermitApplications(TdmBasicService& service, StringArray& batch, Dem
     return true;
 }
 
+// The demo's issued permit (1) over a building of its own whose units are free (1), valid two
+// years from loading, so that the search of issued permits lists it as valid.
+bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys& k, const DeveloperSpec& spec,
+                         QString* why) {
+    const QString location = spec.position + spec.communityName;
+    DeveloperSpec shape = spec;
+    shape.floors = 2;
+    shape.unitsPerFloor = 2;
+    const qint64 permit = nextValue(service, QStringLiteral("PLRM.CQJY_YSXKZSN"), why);
+    const qint64 building = permit ? nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why) : 0;
+    if (!building)
+        return false;
+    const QString number = QStringLiteral("8栋");
+    batch.Add(QStringLiteral(
+                  "insert into PLRM.CQJY_YSXKZ (CQJY_YSXKZSN, ID, CLASS, UPDATECOUNT, XF_FLAG_YSXKZ, XMMC, XMZL, "
+                  "ZX_FLAG_YSXKZ, CQJY_KFSSN, PROJECTTYPE, CQJY_COMMUNITYCLASS, CQJY_COMMUNITYID, BH_YSXKZ, "
+                  "FZ_DATE_YSXKZ, YXQ_B, YXQ_E) values (%1, %1, 'TCQJY_YSXKZDAO', 1, 0, %2, %3, 1, %4, '预售项目', "
+                  "'TCQJY_COMMUNITYDAO', %5, %6, trunc(sysdate), trunc(sysdate), add_months(trunc(sysdate),24))")
+                  .arg(num(permit), literal(QStringLiteral("示范花园八期")), literal(location + number),
+                       num(k.developerSn), k.communityId, literal(QStringLiteral("示预许字第%1号").arg(permit))));
+    batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn, location, shape,
+                             false));
+    batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), k.communityId.toLongLong(),
+                   QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
+    batch.Add(link(QStringLiteral("PLRM.CQJY_YSXKZ_SPF"), permit, QStringLiteral("TCQJY_YSXKZDAO"), building,
+                   QStringLiteral("TCQJY_SPFDAO")));
+    for (int floor = 1; floor <= shape.floors; ++floor) {
+        for (int u = 1; u <= shape.unitsPerFloor; ++u) {
+            const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), why);
+            if (!unit)
+                return false;
+            const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
+            batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn, floor, fh,
+                                 location + number + QString::number(floor) + fh));
+            batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building, QStringLiteral("TCQJY_SPFDAO"), unit,
+                           QStringLiteral("TCQJY_FWFHBDAO")));
+        }
+    }
+    batch.Add(
+        QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = 1 where CQJY_SPFSN = %1").arg(num(building)));
+    k.issuedPermitSn = permit;
+    k.issuedBuildingSn = building;
+    return true;
+}
+
 // A floor plan as the surveyors deliver it: walls of a two-room flat, in `ink`.
 bool drawPlan(const QString& file, const QColor& ink) {
     QImage image(480, 360, QImage::Format_RGB32);
@@ -552,7 +597,8 @@ bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* er
     DemoKeys k = keys;
     k.permitApplicationSn.clear();
     k.permitBuildingSn.clear();
-    bool ok = composePermitApplications(service, batch, k, demoDeveloper(), &why);
+    bool ok = composePermitApplications(service, batch, k, demoDeveloper(), &why) &&
+              composeIssuedPermit(service, batch, k, demoDeveloper(), &why);
     if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
         why = service.UserManagerService()->lastError();
         ok = false;
@@ -580,7 +626,8 @@ bool load(TdmBasicService& service, const QString& login, const QString& passwor
         if (k.agentSn != 0)
             composeSurveyors(service, demo, k, &why);
         ok = k.surveyorIds.size() == 2 && (extent == DemoExtent::WithoutApplications ||
-                                           composePermitApplications(service, demo.batch, k, spec, &why))
+                                           (composePermitApplications(service, demo.batch, k, spec, &why) &&
+                                            composeIssuedPermit(service, demo.batch, k, spec, &why)))
                  ? store(service, demo, &why) && addUser(service, spec, k, &why) &&
                        addCommission(service, spec, k, &why)
                  : release(service, demo);

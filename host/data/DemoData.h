@@ -27,6 +27,10 @@ struct DemoKeys {
     // community, and those buildings; empty for a developer loaded alone.
     QStringList permitApplicationSn;
     QVector<qint64> permitBuildingSn;
+    // The demo's one issued permit (valid two years from loading, 8栋 with free units), which
+    // later work uses as the permit in force; 0 for a developer loaded alone.
+    qint64 issuedPermitSn = 0;
+    qint64 issuedBuildingSn = 0;
 };
 
 // One developer enterprise as the demo and the tests build it: its enterprise row, an active

@@ -95,6 +95,12 @@ void TpcApplyList::ShowApplyList() {
     connect(ui.btnDelete, &QPushButton::clicked, frmApplyList, [this] { DoDelete(); });
     connect(ui.btnNew, &QPushButton::clicked, frmApplyList, [this] { DoNew(); });
     ui.btnNew->setVisible(static_cast<bool>(OnNew));
+    connect(ui.btnOpen, &QPushButton::clicked, frmApplyList, [this] { DoOpen(); });
+    connect(ui.btnView, &QPushButton::clicked, frmApplyList, [this] { DoView(); });
+    connect(ui.btnChange, &QPushButton::clicked, frmApplyList, [this] { DoChange(); });
+    ui.btnOpen->setVisible(static_cast<bool>(OnOpen));
+    ui.btnView->setVisible(static_cast<bool>(OnView));
+    ui.btnChange->setVisible(static_cast<bool>(OnChange));
     connect(ui.btnClose, &QPushButton::clicked, frmApplyList, &QDialog::reject);
     RefreshList();
     frmApplyList->ShowModal();
@@ -130,10 +136,12 @@ void TpcApplyList::DoRowChanged() {
     const bool drawnUp = currentIsDrawnUp();
     frmApplyList->ui().btnCommit->setEnabled(drawnUp && OnCommit);
     frmApplyList->ui().btnDelete->setEnabled(drawnUp && OnDelete);
+    frmApplyList->ui().btnOpen->setEnabled(drawnUp && OnOpen);
+    frmApplyList->ui().btnView->setEnabled(rows_->Active() && !rows_->IsEmpty() && OnView);
 }
 
-void TpcApplyList::act(const Action& action) {
-    if (!action || !currentIsDrawnUp())
+void TpcApplyList::act(const Action& action, bool drawnUpOnly) {
+    if (!action || !rows_->Active() || rows_->IsEmpty() || (drawnUpOnly && !currentIsDrawnUp()))
         return;
     const KindTexts t = texts(Kind);
     const QString name = rows_->FieldByName(t.nameField).AsString();
@@ -154,5 +162,20 @@ void TpcApplyList::DoNew() {
     if (!OnNew)
         return;
     OnNew();
+    RefreshList();
+}
+
+void TpcApplyList::DoOpen() {
+    act(OnOpen);
+}
+
+void TpcApplyList::DoView() {
+    act(OnView, false);
+}
+
+void TpcApplyList::DoChange() {
+    if (!OnChange)
+        return;
+    OnChange();
     RefreshList();
 }

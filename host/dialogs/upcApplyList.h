@@ -30,8 +30,13 @@ public:
     using Action = std::function<bool(const QString& displayName, const QString& key)>;
     Action OnCommit;
     Action OnDelete;
+    // Opens a drawn-up application for editing (offered for drawn-up ones only) and views any.
+    Action OnOpen;
+    Action OnView;
     // Draws up a new application; the "新建" button is shown only when the creator gives one.
     std::function<bool()> OnNew;
+    // Draws up the change of an issued permit; "变更" is shown only when the creator gives one.
+    std::function<bool()> OnChange;
 
     void BindContext(const HostContext& context) override;
 
@@ -43,13 +48,16 @@ public:
     void DoCommit();
     void DoDelete();
     void DoNew();
+    void DoOpen();
+    void DoView();
+    void DoChange();
 
     // The rows shown, in their order.
     TClientDataSet* Applications() const { return rows_.get(); }
 
 private:
     bool currentIsDrawnUp();
-    void act(const Action& action);
+    void act(const Action& action, bool drawnUpOnly = true);
 
     std::unique_ptr<TClientDataSet> rows_;
 };

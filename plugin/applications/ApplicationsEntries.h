@@ -12,4 +12,10 @@ QList<PluginEntry> Entries();
 // chosen, then the wizard of that kind. True when an application was stored.
 bool NewFirstRegistration(const HostContext& context);
 
+// The permit wizard over a stored application: the change of an issued permit (picked first),
+// a drawn-up application opened for editing, or any application viewed. True when stored.
+bool ChangePermit(const HostContext& context);
+bool OpenPermitApplication(const HostContext& context, const QString& key);
+bool ViewPermitApplication(const HostContext& context, const QString& key);
+
 } // namespace ApplicationsEntries

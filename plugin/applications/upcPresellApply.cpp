@@ -10,6 +10,7 @@
 #include "data/TdmBasicService.h"
 #include "forms/Failure.h"
 #include "forms/HostContext.h"
+#include "forms/UserInteraction.h"
 #include "util/SqlText.h"
 
 #include <QAction>
@@ -81,6 +82,7 @@ bool TpcPresellApply::ShowPreSellForm(const QString& mode) {
     readFlags();
     Mode = mode;
     BindDataService(DataService);
+    QString failure;
     try {
         if (Mode == kChange && !DoChangeCD())
             return false;
@@ -116,10 +118,13 @@ bool TpcPresellApply::ShowPreSellForm(const QString& mode) {
         ApplyModeLayout();
         return frmpermitregisterDev->ShowModal() == TfrmBasic::mrOk;
     } catch (const EFail& e) {
-        tell(QStringLiteral("错误提示"), e.Message());
+        failure = e.Message();
     } catch (const std::exception& e) {
-        tell(QStringLiteral("错误提示"), QString::fromStdString(e.what()));
+        failure = QString::fromStdString(e.what());
     }
+    // The form and its work dataset are gone by now; the wizard does not open.
+    userInteraction().MessageBox(failure, QStringLiteral("错误提示"), UserInteraction::Icon::Error,
+                                 UserInteraction::Buttons::Ok);
     return false;
 }
 

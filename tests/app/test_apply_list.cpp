@@ -89,9 +89,10 @@ TEST(PermitApplicationList, ShowsTheDevelopersOwnPermitApplicationsAndActsOnDraw
     permit("304", "别家申请", "-6", "0", QString::number(other.developerSn));
     app.openList([&](TfrmApplyList& form) {
         EXPECT_EQ(form.windowTitle(), "预售许可证申请");
-        EXPECT_EQ(form.ui().lblCount->text(), "合计4条");
-        EXPECT_EQ(shown(form), (QStringList{"示范花园已提交|-5|-|-", "示范花园已发证|1|-|-",
-                                            "示范花园三期|-6|提交|删除", "示范花园四期|-6|提交|删除"}));
+        EXPECT_EQ(form.ui().lblCount->text(), "合计5条");
+        EXPECT_EQ(shown(form),
+                  (QStringList{"示范花园已提交|-5|-|-", "示范花园已发证|1|-|-", "示范花园八期|1|-|-",
+                               "示范花园三期|-6|提交|删除", "示范花园四期|-6|提交|删除"}));
     });
 }
 
@@ -113,7 +114,8 @@ TEST(PermitApplicationList, TheDemoDeveloperSubmitsOneApplicationAndDeletesTheOt
         app.host.user().answer(true);
         form.ui().btnDelete->click();
         EXPECT_EQ(app.host.user().lastMessage().text, "预售申请已成功删除！");
-        EXPECT_EQ(shown(form), QStringList{"示范花园三期|-5|-|-"}) << "the list is read again";
+        EXPECT_EQ(shown(form), (QStringList{"示范花园八期|1|-|-", "示范花园三期|-5|-|-"}))
+            << "the list is read again";
     });
     EXPECT_EQ(app.host.value("select ZX_FLAG_YSXKZ from PLRM.CQJY_YSXKZ where XMMC = '示范花园三期'"), "-5");
     EXPECT_EQ(app.host.count("select * from PLRM.CQJY_YSXKZ where XMMC = '示范花园四期'"), 0);
