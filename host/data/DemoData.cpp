@@ -309,15 +309,16 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
     if (!building)
         return false;
     const QString number = QStringLiteral("8栋");
-    batch.Add(QStringLiteral(
-                  "insert into PLRM.CQJY_YSXKZ (CQJY_YSXKZSN, ID, CLASS, UPDATECOUNT, XF_FLAG_YSXKZ, XMMC, XMZL, "
-                  "ZX_FLAG_YSXKZ, CQJY_KFSSN, PROJECTTYPE, CQJY_COMMUNITYCLASS, CQJY_COMMUNITYID, BH_YSXKZ, "
-                  "FZ_DATE_YSXKZ, YXQ_B, YXQ_E) values (%1, %1, 'TCQJY_YSXKZDAO', 1, 0, %2, %3, 1, %4, '预售项目', "
-                  "'TCQJY_COMMUNITYDAO', %5, %6, trunc(sysdate), trunc(sysdate), add_months(trunc(sysdate),24))")
-                  .arg(num(permit), literal(QStringLiteral("示范花园八期")), literal(location + number),
-                       num(k.developerSn), k.communityId, literal(QStringLiteral("示预许字第%1号").arg(permit))));
-    batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn, location, shape,
-                             false));
+    batch.Add(
+        QStringLiteral(
+            "insert into PLRM.CQJY_YSXKZ (CQJY_YSXKZSN, ID, CLASS, UPDATECOUNT, XF_FLAG_YSXKZ, XMMC, XMZL, "
+            "ZX_FLAG_YSXKZ, CQJY_KFSSN, PROJECTTYPE, CQJY_COMMUNITYCLASS, CQJY_COMMUNITYID, BH_YSXKZ, "
+            "FZ_DATE_YSXKZ, YXQ_B, YXQ_E) values (%1, %1, 'TCQJY_YSXKZDAO', 1, 0, %2, %3, 1, %4, '预售项目', "
+            "'TCQJY_COMMUNITYDAO', %5, %6, trunc(sysdate), trunc(sysdate), add_months(trunc(sysdate),24))")
+            .arg(num(permit), literal(QStringLiteral("示范花园八期")), literal(location + number),
+                 num(k.developerSn), k.communityId, literal(QStringLiteral("示预许字第%1号").arg(permit))));
+    batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn, location,
+                             shape, false));
     batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), k.communityId.toLongLong(),
                    QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
     batch.Add(link(QStringLiteral("PLRM.CQJY_YSXKZ_SPF"), permit, QStringLiteral("TCQJY_YSXKZDAO"), building,
@@ -330,12 +331,27 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
             const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
             batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn, floor, fh,
                                  location + number + QString::number(floor) + fh));
-            batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building, QStringLiteral("TCQJY_SPFDAO"), unit,
-                           QStringLiteral("TCQJY_FWFHBDAO")));
+            batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building, QStringLiteral("TCQJY_SPFDAO"),
+                           unit, QStringLiteral("TCQJY_FWFHBDAO")));
         }
     }
-    batch.Add(
-        QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = 1 where CQJY_SPFSN = %1").arg(num(building)));
+    batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = 1 where CQJY_SPFSN = %1")
+                  .arg(num(building)));
+    // Its supervised fund account, which a change of the permit takes over.
+    const qint64 account = nextValue(service, QStringLiteral("PLRM.CQJY_PRESALEACCOUNTSN"), why);
+    if (!account)
+        return false;
+    batch.Add(QStringLiteral(
+                  "insert into PLRM.CQJY_PRESALEACCOUNT (ID, ZX_FLAG, CQJY_YSXKZSN, ACCOUNT, ACCOUNTNAME, "
+                  "BANKNAME, CLASS, UPDATECOUNT) values (%1, 1, %2, %3, %4, '示范银行城东支行', "
+                  "'TCQJY_PRESALEACCOUNTDAO', 1)")
+                  .arg(num(account), num(permit),
+                       literal(QStringLiteral("6222%1").arg(account, 8, 10, QLatin1Char('0'))),
+                       literal(spec.enterpriseName)));
+    batch.Add(QStringLiteral(
+                  "insert into PLRM.CQJY_YSXKZ_PRESALEACCOUNT (ID, PARENTCLASS, PARENTID, CHILDCLASS, "
+                  "CHILDID, SEQUENCENO) values (%1, 'TCQJY_YSXKZDAO', %2, 'TCQJY_PRESALEACCOUNTDAO', %1, 1)")
+                  .arg(num(account), num(permit)));
     k.issuedPermitSn = permit;
     k.issuedBuildingSn = building;
     return true;

@@ -34,7 +34,7 @@ int run(const AdminContext& ctx) {
     }
     // A building registered under a second community, to take over into 示范花园 (楼盘资料).
     QStringList secondBuildings;
-    if (!DemoData::addCommunity(*service, keys, QStringLiteral("示范花园二期"), {QStringLiteral("8栋")},
+    if (!DemoData::addCommunity(*service, keys, QStringLiteral("示范花园二期"), {QStringLiteral("9栋")},
                                 &secondBuildings, &error)) {
         err << "quorlith-admin: the second community was not loaded: " << error << "\n";
         return 1;
@@ -49,7 +49,7 @@ int run(const AdminContext& ctx) {
         << ", developer " << keys.developerSn << "), login " << login << "\n"
         << "community 示范花园 (" << keys.communityId << ") with the buildings " << keys.buildingSn.value(0)
         << " and " << keys.buildingSn.value(1) << ", " << keys.unitsPerBuilding << " units each\n"
-        << "community 示范花园二期 with the building 8栋 (" << secondBuildings.value(0) << ")\n"
+        << "community 示范花园二期 with the building 9栋 (" << secondBuildings.value(0) << ")\n"
         << "drawn-up permit applications 示范花园三期 (" << keys.permitApplicationSn.value(0) << ", over 3栋 "
         << keys.permitBuildingSn.value(0) << ") and 示范花园四期 (" << keys.permitApplicationSn.value(1)
         << ", over 4栋 " << keys.permitBuildingSn.value(1) << ")\n"

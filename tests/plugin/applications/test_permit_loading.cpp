@@ -78,7 +78,7 @@ TEST_F(PermitLoading, OpeningAndChangingLoadTheApplicationAndCommitByItsKind) {
         QString building;
     } cases[] = {
         {"open", true, "1 a3 b3 3 3 3 3", "3栋"},
-        {"change", false, "0 b0 0 0 0 0", "8栋"},
+        {"change", false, "0 a3 b0 0 0 0 0", "8栋"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -119,9 +119,29 @@ TEST_F(PermitLoading, OpeningAndChangingLoadTheApplicationAndCommitByItsKind) {
             EXPECT_EQ(host.count("PLRM.CQJY_YSXKZ"), permitsBefore);
             EXPECT_EQ(host.count("PLRM.CQJY_YSXKZ_REQUEST"), requestsBefore) << "no request row";
         } else {
-            // The issued permit has no account: the change stops at the first page, as the user sees.
-            EXPECT_FALSE(stored);
-            EXPECT_EQ(host.user().lastMessage().text, "至少需要一个监管金帐号！");
+            // The change is a new permit pointing at the issued one, with a request of type 1, its
+            // building and units under their register keys as copies, and the issued permit's
+            // account linked to it as well.
+            EXPECT_TRUE(stored) << host.user().lastMessage().text.toStdString();
+            EXPECT_EQ(host.count("PLRM.CQJY_YSXKZ"), permitsBefore + 1);
+            const QString change =
+                host.value("select CQJY_YSXKZSN from PLRM.CQJY_YSXKZ where OLDYSXKZSN=" + issued);
+            ASSERT_FALSE(change.isEmpty());
+            EXPECT_EQ(
+                host.value(
+                    "select ZX_FLAG_YSXKZ || '|' || SOURCESPF from PLRM.CQJY_YSXKZ where CQJY_YSXKZSN=" +
+                    change),
+                "-6|DEVSPF");
+            EXPECT_EQ(
+                host.value("select REQUEST_TYPE from PLRM.CQJY_YSXKZ_REQUEST where CQJY_YSXKZSN=" + change),
+                "1");
+            EXPECT_EQ(host.count("select * from PLRM.CQJY_YSXKZ_DEVSPF where PARENTID=" + change +
+                                 " and CHILDID=" + QString::number(host.demo().issuedBuildingSn)),
+                      1);
+            EXPECT_EQ(host.count("select * from PLRM.CQJY_YSXKZ_PRESALEACCOUNT where PARENTID=" + change), 1);
+            // The issued permit and its register rows stay as they were.
+            EXPECT_EQ(host.value("select ZX_FLAG_YSXKZ from PLRM.CQJY_YSXKZ where CQJY_YSXKZSN=" + issued),
+                      "1");
         }
     }
 }
@@ -222,7 +242,7 @@ TEST_F(PermitLoading, ThePermitTreeByKey) {
     const TCQJY_SPF* building = permit->GetCQJY_SPFList().First();
     ASSERT_EQ(building->GetCQJY_FWFHBList().Count(), 4);
     EXPECT_EQ(building->GetCQJY_FWFHBList().First()->AsString("ZT"), "确权中");
-    EXPECT_EQ(states(*permit), "3 b3 3 3 3 3");
+    EXPECT_EQ(states(*permit), "3 a3 b3 3 3 3 3");
 }
 
 } // namespace
