@@ -1,6 +1,7 @@
 #include "ApplyListEntries.h"
 
 #include "applications/ApplicationsEntries.h"
+#include "applications/upcFirstRegApply.h"
 #include "applications/upcPresellApply.h"
 #include "dialogs/upcApplyList.h"
 #include "forms/HostContext.h"
@@ -10,10 +11,11 @@ namespace ApplyListEntries {
 namespace {
 
 // One controller per action, bound to the context, as the shell creates every controller.
-TpcApplyList::Action presell(const HostContext& context,
-                             bool (TpcPresellApply::*entry)(const QString&, const QString&)) {
+template <class Controller>
+TpcApplyList::Action run(const HostContext& context,
+                         bool (Controller::*entry)(const QString&, const QString&)) {
     return [&context, entry](const QString& displayName, const QString& key) {
-        TpcPresellApply controller;
+        Controller controller;
         controller.BindContext(context);
         return (controller.*entry)(displayName, key);
     };
@@ -28,8 +30,8 @@ QList<PluginEntry> Entries() {
                         TpcApplyList list;
                         list.BindContext(context);
                         list.Kind = TApplyListKind::Permit;
-                        list.OnCommit = presell(context, &TpcPresellApply::CommitRequest);
-                        list.OnDelete = presell(context, &TpcPresellApply::DeleteRequest);
+                        list.OnCommit = run(context, &TpcPresellApply::CommitRequest);
+                        list.OnDelete = run(context, &TpcPresellApply::DeleteRequest);
                         list.OnOpen = [&context](const QString&, const QString& key) {
                             return ApplicationsEntries::OpenPermitApplication(context, key);
                         };
@@ -44,6 +46,8 @@ QList<PluginEntry> Entries() {
                         TpcApplyList list;
                         list.BindContext(context);
                         list.Kind = TApplyListKind::Registration;
+                        list.OnCommit = run(context, &TpcFirstRegApply::CommitRequest);
+                        list.OnDelete = run(context, &TpcFirstRegApply::DeleteRequest);
                         list.OnNew = [&context] {
                             return ApplicationsEntries::NewFirstRegistration(context);
                         };

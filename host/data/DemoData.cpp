@@ -357,6 +357,66 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
     return true;
 }
 
+// The demo's drawn-up initial registrations: each over a building of its own in the community whose
+// units it all holds (-1), as a stored application leaves them.
+bool composeRegistrationApplications(TdmBasicService& service, StringArray& batch, DemoKeys& k,
+                                     const DeveloperSpec& spec, QString* why) {
+    const QString location = spec.position + spec.communityName;
+    for (const QString& number : {QStringLiteral("5栋"), QStringLiteral("6栋")}) {
+        const qint64 application = nextValue(service, QStringLiteral("PLRM.CQDJ_SPFQQSN"), why);
+        const qint64 building = application ? nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why) : 0;
+        if (!building)
+            return false;
+        DeveloperSpec shape = spec;
+        shape.floors = 2;
+        shape.unitsPerFloor = 2;
+        const int units = shape.floors * shape.unitsPerFloor;
+        batch.Add(QStringLiteral(
+                      "insert into PLRM.CQDJ_SPFQQ (CQDJ_SPFQQSN, ID, CLASS, UPDATECOUNT, ZX_FLAG_SPFQQ, "
+                      "XMZL_SPFQQ, CQJY_KFSSN, XF_FLAG_YSXKZ, SOURCESPF, ZTS, JZZMJ_SPFQQ) values (%1, "
+                      "%1, 'TCQDJ_SPFQQDAO', 1, -6, %2, %3, 0, 'SPF', %4, %5)")
+                      .arg(num(application), literal(location + number), num(k.developerSn), num(units),
+                           oravalue::numberText(units * kUnitArea)));
+        batch.Add(
+            QStringLiteral("insert into PLRM.CQDJ_SPFQQ_REQUEST (CQDJ_SPFQQSN, REQUEST_DATE, SYSUSERSN, "
+                           "REQUEST_STATUS) values (%1, to_date('2024-08-01', 'yyyy-mm-dd'), null, 1)")
+                .arg(num(application)));
+        batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), building, number, k.developerSn, location,
+                                 shape, false));
+        batch.Add(
+            QStringLiteral("update PLRM.CQJY_SPF set QQ_FLAG = 1 where CQJY_SPFSN = %1").arg(num(building)));
+        batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), k.communityId.toLongLong(),
+                       QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
+        batch.Add(
+            QStringLiteral("insert into PLRM.CQDJ_SPFQQ_SPF (ID, PARENTCLASS, PARENTID, CHILDCLASS, CHILDID, "
+                           "SEQUENCENO, CQJY_SPFSN, CQDJ_SPFQQSN) values (%1, 'TCQDJ_SPFQQDAO', %2, "
+                           "'TCQJY_SPFDAO', %1, 1, %1, %2)")
+                .arg(num(building), num(application)));
+        for (int floor = 1; floor <= shape.floors; ++floor) {
+            for (int u = 1; u <= shape.unitsPerFloor; ++u) {
+                const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), why);
+                if (!unit)
+                    return false;
+                const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
+                batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn, floor,
+                                     fh, location + number + QString::number(floor) + fh));
+                batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building,
+                               QStringLiteral("TCQJY_SPFDAO"), unit, QStringLiteral("TCQJY_FWFHBDAO")));
+                batch.Add(QStringLiteral(
+                              "insert into PLRM.CQDJ_SPFQQ_FWFHB (ID, PARENTCLASS, PARENTID, CHILDCLASS, "
+                              "CHILDID, SEQUENCENO, CQJY_FWFHSN, CQDJ_SPFQQSN) values (%1, "
+                              "'TCQDJ_SPFQQDAO', %2, 'TCQJY_FWFHBDAO', %1, 1, %1, %2)")
+                              .arg(num(unit), num(application)));
+            }
+        }
+        batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set QQ_FLAG_FWFHB = -1 where CQJY_SPFSN = %1")
+                      .arg(num(building)));
+        k.registrationApplicationSn.append(num(application));
+        k.registrationBuildingSn.append(building);
+    }
+    return true;
+}
+
 // A floor plan as the surveyors deliver it: walls of a two-room flat, in `ink`.
 bool drawPlan(const QString& file, const QColor& ink) {
     QImage image(480, 360, QImage::Format_RGB32);
@@ -613,8 +673,11 @@ bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* er
     DemoKeys k = keys;
     k.permitApplicationSn.clear();
     k.permitBuildingSn.clear();
+    k.registrationApplicationSn.clear();
+    k.registrationBuildingSn.clear();
     bool ok = composePermitApplications(service, batch, k, demoDeveloper(), &why) &&
-              composeIssuedPermit(service, batch, k, demoDeveloper(), &why);
+              composeIssuedPermit(service, batch, k, demoDeveloper(), &why) &&
+              composeRegistrationApplications(service, batch, k, demoDeveloper(), &why);
     if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
         why = service.UserManagerService()->lastError();
         ok = false;
@@ -641,9 +704,11 @@ bool load(TdmBasicService& service, const QString& login, const QString& passwor
         composeAgency(service, demo, k, &why);
         if (k.agentSn != 0)
             composeSurveyors(service, demo, k, &why);
-        ok = k.surveyorIds.size() == 2 && (extent == DemoExtent::WithoutApplications ||
-                                           (composePermitApplications(service, demo.batch, k, spec, &why) &&
-                                            composeIssuedPermit(service, demo.batch, k, spec, &why)))
+        ok = k.surveyorIds.size() == 2 &&
+                     (extent == DemoExtent::WithoutApplications ||
+                      (composePermitApplications(service, demo.batch, k, spec, &why) &&
+                       composeIssuedPermit(service, demo.batch, k, spec, &why) &&
+                       composeRegistrationApplications(service, demo.batch, k, spec, &why)))
                  ? store(service, demo, &why) && addUser(service, spec, k, &why) &&
                        addCommission(service, spec, k, &why)
                  : release(service, demo);

@@ -31,6 +31,10 @@ struct DemoKeys {
     // later work uses as the permit in force; 0 for a developer loaded alone.
     qint64 issuedPermitSn = 0;
     qint64 issuedBuildingSn = 0;
+    // The demo's two drawn-up initial-registration applications (status -6) over buildings 5栋 and
+    // 6栋 of their own, each holding every unit of its building; empty for a developer loaded alone.
+    QStringList registrationApplicationSn;
+    QVector<qint64> registrationBuildingSn;
 };
 
 // One developer enterprise as the demo and the tests build it: its enterprise row, an active
@@ -72,7 +76,8 @@ bool addCommunity(TdmBasicService& service, const DemoKeys& keys, const QString&
 // surveying commissions of that user with their delivered projects, one predicted (商品房预测) and one
 // measured (商品房实测), each accepted, with the surveyed buildings and units of the community and a
 // floor plan of the first unit, and two drawn-up pre-sale permit applications over new buildings
-// 3栋 and 4栋 of the community (two floors, two units a floor), each with a fund account, unless
+// 3栋 and 4栋 of the community (two floors, two units a floor), each with a fund account, and two
+// drawn-up initial-registration applications over 5栋 and 6栋 (the same shape), unless
 // `extent` leaves them out. False with the reason when the
 // demo is there already or a statement fails; nothing is stored then, but for the login and the
 // commission, which follow the main batch and fail after it.
@@ -80,7 +85,8 @@ enum class DemoExtent { Everything, WithoutApplications };
 bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,
           QString* error, DemoExtent extent = DemoExtent::Everything);
 
-// The two drawn-up permit applications of the demo (see load), for a demo loaded without them, in
+// The drawn-up permit and initial-registration applications of the demo (see load), for a demo
+// loaded without them, in
 // one batch; their keys go into `keys`. False with the reason, and nothing stored, when a
 // statement fails.
 bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* error);

@@ -126,12 +126,51 @@ TEST(PermitApplicationList, TheDemoDeveloperSubmitsOneApplicationAndDeletesTheOt
                            "PRESELL 成功删除了项目名称为\"示范花园四期\"的预售许可申请。"}));
 }
 
+namespace {
+
+// Each registration shown: "location|status|commit|delete" with the buttons' state once current.
+QStringList shownRegistrations(TfrmApplyList& form) {
+    QStringList rows;
+    TClientDataSet& data = *form.ui().grdApply->DataSet();
+    for (int row = 0; row < data.RecordCount(); ++row) {
+        form.ui().grdApply->SetCurrentRow(row);
+        rows << data.FieldByName("XMZL_SPFQQ").AsString() + "|" +
+                    data.FieldByName("ZX_FLAG_SPFQQ").AsString() + "|" +
+                    (form.ui().btnCommit->isEnabled() ? "提交" : "-") + "|" +
+                    (form.ui().btnDelete->isEnabled() ? "删除" : "-");
+    }
+    return rows;
+}
+
+void chooseRegistration(TfrmApplyList& form, const QString& location) {
+    TClientDataSet& data = *form.ui().grdApply->DataSet();
+    for (int row = 0; row < data.RecordCount(); ++row) {
+        form.ui().grdApply->SetCurrentRow(row);
+        if (data.FieldByName("XMZL_SPFQQ").AsString() == location)
+            return;
+    }
+    ADD_FAILURE() << "no row " << location.toStdString();
+}
+
+void openRegistrations(LoggedIn& app, const std::function<void(TfrmApplyList&)>& drive) {
+    app.host.user().expectForm("frmApplyList", [&](QDialog& d) {
+        drive(static_cast<TfrmApplyList&>(d));
+        return 2;
+    });
+    app.session.shell().findChild<QAction*>("actFirstRegApplyList")->trigger();
+}
+
+const QString kFifth = "示范区示范路1号示范花园5栋";
+const QString kSixth = "示范区示范路1号示范花园6栋";
+
+} // namespace
+
 TEST(RegistrationApplicationList, ListsTheDevelopersOwnRegistrationsAndStartsANewOne) {
     LoggedIn app;
     const QString kfs = QString::number(app.keys.developerSn);
     app.host.exec(
         "insert into PLRM.CQDJ_SPFQQ (CQDJ_SPFQQSN, XMZL_SPFQQ, ZX_FLAG_SPFQQ, CQJY_KFSSN) values (-41, "
-        "'示范花园1栋', -6, " +
+        "'示范花园1栋', -5, " +
         kfs + ")");
     app.host.exec(
         "insert into PLRM.CQDJ_SPFQQ_REQUEST (CQDJ_SPFQQSN, REQUEST_DATE, REQUEST_STATUS) values (-41, "
@@ -139,22 +178,52 @@ TEST(RegistrationApplicationList, ListsTheDevelopersOwnRegistrationsAndStartsANe
     app.host.exec(
         "insert into PLRM.CQDJ_SPFQQ (CQDJ_SPFQQSN, XMZL_SPFQQ, ZX_FLAG_SPFQQ, CQJY_KFSSN) values (-42, "
         "'别家的楼', -6, 999)");
-    app.host.user().expectForm("frmApplyList", [&](QDialog& d) {
-        auto& form = static_cast<TfrmApplyList&>(d);
+    openRegistrations(app, [&](TfrmApplyList& form) {
         EXPECT_EQ(form.windowTitle(), "商品房初始登记申请");
+        EXPECT_EQ(shownRegistrations(form),
+                  (QStringList{kSixth + "|-6|提交|删除", kFifth + "|-6|提交|删除", "示范花园1栋|-5|-|-"}))
+            << "submission and deletion for drawn-up registrations only";
         TClientDataSet& data = *form.ui().grdApply->DataSet();
-        EXPECT_EQ(data.RecordCount(), 1);
-        EXPECT_EQ(data.FieldByName("XMZL_SPFQQ").AsString(), "示范花园1栋");
         EXPECT_EQ(data.FieldByName("REQUEST_DATE").AsString(), "2026-12-01");
-        // Submission and deletion of registrations are not offered yet; a new one starts with the
-        // choice of the kind of housing.
-        EXPECT_FALSE(form.ui().btnCommit->isEnabled());
-        EXPECT_FALSE(form.ui().btnDelete->isEnabled());
+        // A new one starts with the choice of the kind of housing.
         EXPECT_TRUE(form.ui().btnNew->isVisibleTo(&form));
         app.host.user().expectForm("frmSelectQQType", [](QDialog&) { return 2; });
         form.ui().btnNew->click();
-        return 2;
     });
-    app.session.shell().findChild<QAction*>("actFirstRegApplyList")->trigger();
     EXPECT_EQ(app.host.user().formsShown().back(), "frmSelectQQType");
+}
+
+TEST(RegistrationApplicationList, TheDemoDeveloperSubmitsOneRegistrationAndDeletesTheOther) {
+    LoggedIn app;
+    const QString sixth = QString::number(app.keys.registrationBuildingSn[1]);
+    openRegistrations(app, [&](TfrmApplyList& form) {
+        chooseRegistration(form, kFifth);
+        app.host.user().expectForm("frmCommitBwcl", [&](QDialog& d) {
+            auto& materials = static_cast<TfrmCommitBwcl&>(d);
+            EXPECT_EQ(materials.windowTitle(), "提交商品房初始登记申请");
+            EXPECT_EQ(materials.DisplayName, kFifth);
+            app.host.user().answer(true);
+            materials.ui().btnNext->click();
+            return 2;
+        });
+        form.ui().btnCommit->click();
+        EXPECT_EQ(app.host.user().lastMessage().text, "恭喜您，初始登记申请资料已成功提交！");
+
+        chooseRegistration(form, kSixth);
+        app.host.user().answer(true);
+        form.ui().btnDelete->click();
+        EXPECT_EQ(app.host.user().lastMessage().text, "初始登记申请资料已成功删除！");
+        EXPECT_EQ(shownRegistrations(form), QStringList{kFifth + "|-5|-|-"}) << "the list is read again";
+    });
+    EXPECT_EQ(app.host.value("select ZX_FLAG_SPFQQ from PLRM.CQDJ_SPFQQ where CQDJ_SPFQQSN = " +
+                             app.keys.registrationApplicationSn[0]),
+              "-5");
+    EXPECT_EQ(app.host.value("select QQ_FLAG from PLRM.CQJY_SPF where CQJY_SPFSN = " + sixth), "0");
+    EXPECT_EQ(
+        app.host.column("select distinct QQ_FLAG_FWFHB from PLRM.CQJY_FWFHB where CQJY_SPFSN = " + sixth),
+        QStringList{"0"})
+        << "the deleted application's units are free again";
+    EXPECT_EQ(
+        app.host.column("select EntityType || ' ' || Logs from PLRM.UM_Log where EntityType = 'CQDJ_SPFQQ'"),
+        QStringList{"CQDJ_SPFQQ 成功删除了房屋坐落为:" + kSixth + "的初始登记申请资料。"});
 }

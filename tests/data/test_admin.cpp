@@ -156,10 +156,9 @@ TEST(Admin, DemoLoadsOnceIntoAFreshFolder) {
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(DemoData::enterpriseName())) << r.out.toStdString();
     r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) N from PLRM.CQJY_FWFHB")});
-    EXPECT_EQ(
-        r.out,
-        QStringLiteral(
-            "N\n40\n")); // 示范花园's 24, 8 in its applications, 4 in its issued permit, 示范花园二期's 4
+    EXPECT_EQ(r.out,
+              QStringLiteral("N\n48\n")); // 示范花园's 24, 8 in its permit and 8 in its registration
+                                          // applications, 4 in its issued permit, 示范花园二期's 4
     r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) N from his.CQJY_SPF")});
     EXPECT_EQ(r.out, QStringLiteral("N\n3\n"));
     // The developer and the agency each have a login.

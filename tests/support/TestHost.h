@@ -60,8 +60,8 @@ public:
     const HostContext& loginDeveloper(const DeveloperSpec& spec);
     // The same demo, logged in as its sales agency (login "demo-agency").
     const HostContext& loginAgency();
-    // The logins above leave out the demo's two drawn-up permit applications (over 3栋 and 4栋 of
-    // 示范花园); this adds them after a login, and their keys to demo().
+    // The logins above leave out the demo's drawn-up applications (permits over 3栋 and 4栋 of
+    // 示范花园, registrations over 5栋 and 6栋); this adds them after a login, and their keys to demo().
     void addDemoApplications();
     // The keys of the demo loaded by the logins above.
     const DemoKeys& demo() const { return demo_; }
