@@ -391,3 +391,25 @@ TEST(FirstRegCommonParts, ChangesOnPickedPartsReachTheRecords) {
     EXPECT_EQ(owners["-801"], "本栋全体业主");
     EXPECT_TRUE(r.host.user().sawText("共有部分删除成功！"));
 }
+
+TEST(FirstRegCommonParts, AFoundPartThatCannotBeReadAddsNothing) {
+    Reg r;
+    r.seedPart(-701, kZone, "本家业主", {0}, {"门卫室"});
+    qsizetype count = -1;
+    r.run([&](TpcFirstRegApply& c, TfrmRightsRegistryDev& f) {
+        r.host.user().expectForm("frmDatumSearch", [&](QDialog& d) {
+            d.findChild<QLineEdit*>("edSearchValue")->setText("%");
+            d.findChild<QPushButton*>("btnSearch")->click();
+            selectRow(d.findChild<TSkinColorDBGrid*>(), 0);
+            // Gone from the register while the dialog was open.
+            r.host.exec("delete from PLRM.CQDJ_HOUSEPUBLIC where ID = -701");
+            d.findChild<QPushButton*>("btnOK")->click();
+            return 2;
+        });
+        f.ui().btn_SearchPublic->click();
+        count = c.PublicParts.Count();
+    });
+    EXPECT_EQ(r.host.user().lastMessage().title, kHint);
+    EXPECT_EQ(r.host.user().lastMessage().text, "共有部分信息获取失败！请重试");
+    EXPECT_EQ(count, 0);
+}
