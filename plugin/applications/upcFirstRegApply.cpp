@@ -329,6 +329,8 @@ void TpcFirstRegApply::ActiveForm() {
     wire(f->EditColumn(), &QAction::triggered, &TpcFirstRegApply::ShowEditColumn);
     wire(f->EditCondition(), &QAction::triggered, &TpcFirstRegApply::ShowEditCondition);
     wire(u.btn_GetCH, &QPushButton::clicked, &TpcFirstRegApply::DoGetCH);
+    // Only a developer-copy application pairs its units; any other would take every surveyed unit twice.
+    u.btn_GetCH->setEnabled(apply_->AsString(QStringLiteral("SOURCESPF")) == QLatin1String("DEVSPF"));
     wire(u.btn_PublicReg, &QPushButton::clicked, &TpcFirstRegApply::DoEditHousePublic);
     wire(u.btn_PublicDel, &QPushButton::clicked, &TpcFirstRegApply::DoDelHousePublic);
     wire(u.btn_AddPublic, &QPushButton::clicked, &TpcFirstRegApply::DoAddHousePublicQH);
