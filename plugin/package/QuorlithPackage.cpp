@@ -4,6 +4,7 @@
 #include "login/LoginEntries.h"
 #include "register/RegisterEntries.h"
 #include "surveying/SurveyingEntries.h"
+#include "transfer/TransferEntries.h"
 
 namespace QuorlithPackage {
 
@@ -17,6 +18,7 @@ QList<PluginEntry> Entries() {
     entries += LoginEntries::Entries();
     entries += SurveyingEntries::Entries();
     entries += ApplicationsEntries::Entries();
+    entries += TransferEntries::Entries();
     return entries;
 }
 
