@@ -115,7 +115,8 @@ TEST(Session, ANewDeveloperAppliesFromTheLoginForm) {
 
 namespace {
 
-// The entries the shell shows: every visible action of the area menus, by object name.
+// The entries the shell shows: every visible action of the area menus, by object name, sorted
+// (the menus go by area, the entry list by plug-in folder).
 QStringList shownEntries(MainWindow& w) {
     QStringList names;
     for (MenuArea area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications, MenuArea::Materials,
@@ -125,6 +126,7 @@ QStringList shownEntries(MainWindow& w) {
                 names << a->objectName();
         }
     }
+    names.sort();
     return names;
 }
 
@@ -134,6 +136,7 @@ QStringList entriesFor(EntryUsers who) {
         if (static_cast<int>(e.Users) & static_cast<int>(who))
             names << e.ObjectName;
     }
+    names.sort();
     return names;
 }
 
