@@ -545,3 +545,26 @@ TEST(HouseChooser, TheDraftingEntryChoosesAFreeUnitAndRefusesOneUnderContract) {
     EXPECT_NE(PluginEntries::Find("actDraftSampleContract"), nullptr);
     PluginEntries::Install({});
 }
+
+TEST(HouseChooser, BlankNamesAndStepCountsGetTheirDefaults) {
+    TestHost host;
+    const auto scope = CreateForm(frmChooseHouse2);
+    TfrmChooseHouse2& form = *frmChooseHouse2;
+    form.AppName = "  ";
+    EXPECT_EQ(form.GetAppName(), "Halvenmoor");
+    EXPECT_EQ(form.GetDefineDataSet(), "交易登记通用资料查询数据集");
+    form.AppName = "其他应用";
+    form.DefineDataSet = "开发商通用资料查询数据集";
+    EXPECT_EQ(form.GetAppName(), "其他应用");
+    EXPECT_EQ(form.GetDefineDataSet(), "开发商通用资料查询数据集");
+    for (const int pages : {0, 1, 3, 7}) {
+        form.PageCount = pages;
+        EXPECT_EQ(form.GetPageCount(), 3);
+        EXPECT_EQ(form.PageCount, 3);
+    }
+    form.PageCount = 2;
+    EXPECT_EQ(form.GetPageCount(), 2);
+    EXPECT_EQ(form.windowTitle(), "选择商品房,拟定合同");
+    EXPECT_EQ(form.ui().lbSearchTips1->text(), "宗数：0，页数：0/0");
+    EXPECT_FALSE(form.ui().btnPreV->isEnabled());
+}
