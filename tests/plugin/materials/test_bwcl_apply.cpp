@@ -18,6 +18,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Texts in failure output.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 const QString kPermitType = "TPRESELLLICENCE";
@@ -72,13 +77,13 @@ QString pageSide(const Tfrmscan& form) {
         .join('|');
 }
 
-struct Entry {
+struct Typed {
     QString name;
     QString copies = "1";
     QString pages = "0";
 };
 
-void fill(const Ui::Tfrmdataadd& dlg, const Entry& e) {
+void fill(const Ui::Tfrmdataadd& dlg, const Typed& e) {
     dlg.edtName->setText(e.name);
     if (e.copies.isEmpty())
         dlg.spnJS->findChild<QLineEdit*>()->clear();
@@ -88,7 +93,7 @@ void fill(const Ui::Tfrmdataadd& dlg, const Entry& e) {
 }
 
 // The material dialog, filled and saved; a refused entry is closed again.
-void saveInDialog(TestHost& host, const Entry& entry, const std::function<void(Tfrmdataadd&)>& before = {}) {
+void saveInDialog(TestHost& host, const Typed& entry, const std::function<void(Tfrmdataadd&)>& before = {}) {
     host.user().expectForm("frmdataadd", [entry, before](QDialog& d) {
         auto& dlg = static_cast<Tfrmdataadd&>(d);
         if (before)
@@ -152,6 +157,7 @@ TEST(MaterialImages, MaterialStatesMoveByTheirTableAndRefuseReadOnlyOnes) {
         {"读取", Op::Commit, "保留", ""},       {"保留", Op::Commit, "保留", ""},
     };
     TestHost host;
+    host.loginDeveloper();
     TpcBwclApply controller;
     host.bind(controller);
     for (const Case& c : cases) {
@@ -160,7 +166,7 @@ TEST(MaterialImages, MaterialStatesMoveByTheirTableAndRefuseReadOnlyOnes) {
         TBwcl material;
         material.Set("ScanState", QString(c.from));
         const bool moved = controller.MoveScanState(material, c.op);
-        EXPECT_EQ(material.AsString("ScanState"), c.to);
+        EXPECT_EQ(material.AsString("ScanState"), QString(c.to));
         EXPECT_EQ(moved, QString(c.message).isEmpty());
         if (QString(c.message).isEmpty()) {
             EXPECT_TRUE(host.user().messages().empty());
@@ -194,6 +200,8 @@ TEST(MaterialImages, PageStatesMoveByTheirTable) {
         {"Store", Op::Commit, -5, "Store"},    {"Del", Op::Commit, -5, "Del"},
         {"Dispose", Op::Commit, 0, "Dispose"}, {"Keep", Op::Commit, -5, "Keep"},
     };
+    TestHost host;
+    host.loginDeveloper();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " op " + std::to_string(static_cast<int>(c.op)));
         TBLOBOBJ page;
@@ -201,7 +209,7 @@ TEST(MaterialImages, PageStatesMoveByTheirTable) {
         if (c.key != 0)
             page.Set("BLOBOBJSN", c.key);
         TpcBwclApply::MovePageState(page, c.op);
-        EXPECT_EQ(page.AsString("PageState"), c.to);
+        EXPECT_EQ(page.AsString("PageState"), QString(c.to));
     }
 }
 
@@ -227,16 +235,18 @@ TEST(MaterialImages, ARequestWithoutMaterialsOpensWithTheCatalogueOfItsKind) {
         drawUp(host);
         const QStringList names = host.column("select CLLXNAME from PLRM." + c.flagTable + " where BWLX_FLAG = '" +
                                               c.flag + "' order by PX");
-        if (c.count > 0)
+        if (c.count > 0) {
             ASSERT_EQ(names.size(), c.count);
+        }
         openScan(host, c.requestType, c.key, [&](TpcBwclApply& controller, Tfrmscan& form) {
             QStringList expected;
             for (const QString& name : names)
                 expected << name + "|增加|未扫描|0";
             EXPECT_EQ(gridRows(form), expected);
             EXPECT_EQ(gridRows(form).value(0).section('|', 0, 0), c.first);
-            if (!c.last.isEmpty())
+            if (!c.last.isEmpty()) {
                 EXPECT_EQ(gridRows(form).last().section('|', 0, 0), c.last);
+            }
             EXPECT_EQ(form.ui().lblCount->text(), QString("计%1份").arg(names.size()));
             // PX order carries into the order number; the type key and flag come from the row.
             const QString px = host.value("select max(PX) from PLRM." + c.flagTable + " where BWLX_FLAG = '" +
@@ -262,7 +272,7 @@ TEST(MaterialImages, AnEmptyCatalogueAndNoStoredMaterialDisableThePageAndCapture
     openScan(host, kRegistrationType, a.registration, [&](TpcBwclApply&, Tfrmscan& form) {
         const Ui::Tfrmscan& u = form.ui();
         EXPECT_TRUE(gridRows(form).isEmpty());
-        EXPECT_EQ(pageSide(form), "计0份||||0|0|0|0|0|");
+        EXPECT_EQ(pageSide(form), "计0份|||0|0|0|0|0|");
         for (const QWidget* w : {static_cast<const QWidget*>(u.btnEdit), static_cast<const QWidget*>(u.btnDelete),
                                  static_cast<const QWidget*>(u.cbBwcl), static_cast<const QWidget*>(u.btnCamera),
                                  static_cast<const QWidget*>(u.btnSavePath),
@@ -276,17 +286,17 @@ TEST(MaterialImages, StoredMaterialsLoadWithTheirPagesAndPicturesStayInTheDownlo
     TestHost host;
     const Applications a = drawUp(host);
     // Stored by the filing-material form: YS 3 and no state of its own.
-    storeMaterial(host, "-7001", a.registration, kRegistrationType, "房屋登记申请书");
-    storePage(host, "-7001", "-8001", "20240131094512345page1.jpg", "picture one");
-    // Hostile content names of a second material's pages: each stays a bare name in the folder.
-    storeMaterial(host, "-7002", a.registration, kRegistrationType, "申请人身份证明");
-    host.exec("update PLRM.BWCL set SCANSTATE = '保留', SCANPROGRESS = '已完成' where BWCLSN = -7002");
+    storeMaterial(host, "-7009", a.registration, kRegistrationType, "房屋登记申请书");
+    storePage(host, "-7009", "-8001", "20240131094512345page1.jpg", "picture one");
+    // Read in key order. Hostile content names of a second material's pages: each stays a bare name in the folder.
+    storeMaterial(host, "-7008", a.registration, kRegistrationType, "申请人身份证明");
+    host.exec("update PLRM.BWCL set SCANSTATE = '保留', SCANPROGRESS = '已完成' where BWCLSN = -7008");
     QTemporaryDir outside;
     const QString absolute = outside.path() + "/outside.jpg";
-    storePage(host, "-7002", "-8002", "../x.jpg", "up and out");
-    storePage(host, "-7002", "-8003", absolute, "absolute");
-    storePage(host, "-7002", "-8004", "C:\\Windows\\evil.jpg", "drive");
-    storePage(host, "-7002", "-8005", "sub/dir/inner.jpg", "folder");
+    storePage(host, "-7008", "-8002", "../x.jpg", "up and out");
+    storePage(host, "-7008", "-8003", absolute, "absolute");
+    storePage(host, "-7008", "-8004", "C:\\Windows\\evil.jpg", "drive");
+    storePage(host, "-7008", "-8005", "sub/dir/inner.jpg", "folder");
     // Another request's material is not read.
     storeMaterial(host, "-7003", a.registerSource, kRegistrationType, "其他申请的材料");
 
@@ -336,7 +346,7 @@ TEST(MaterialImages, TheMaterialDialogRefusesIncompleteAndDuplicateNames) {
     struct Case {
         const char* what;
         const char* row; // the row edited, or "" to add
-        Entry entry;
+        Typed entry;
         const char* message; // "" when saved
         QStringList rows;    // the grid afterwards (names|state)
     };
@@ -479,10 +489,10 @@ TEST(MaterialImages, EachAddStartsWithoutACatalogueType) {
 TEST(MaterialImages, TheCurrentMaterialFollowsTheGridAndTheCombo) {
     TestHost host;
     const Applications a = drawUp(host);
-    storeMaterial(host, "-7001", a.registration, kRegistrationType, "房屋登记申请书");
-    storePage(host, "-7001", "-8001", "", "");
-    storeMaterial(host, "-7002", a.registration, kRegistrationType, "申请人身份证明");
-    host.exec("update PLRM.BWCL set YS = 0 where BWCLSN = -7002");
+    storeMaterial(host, "-7009", a.registration, kRegistrationType, "房屋登记申请书");
+    storePage(host, "-7009", "-8001", "", "");
+    storeMaterial(host, "-7008", a.registration, kRegistrationType, "申请人身份证明");
+    host.exec("update PLRM.BWCL set YS = 0 where BWCLSN = -7008");
     openScan(host, kRegistrationType, a.registration, [&](TpcBwclApply& controller, Tfrmscan& form) {
         EXPECT_EQ(pageSide(form), "计2份|1|3|0|1|1|1|1|房屋登记申请书");
         // A page further on, then a material without pages: no page is current there.
@@ -501,6 +511,8 @@ TEST(MaterialImages, TheCurrentMaterialFollowsTheGridAndTheCombo) {
 }
 
 TEST(MaterialImages, PagesAreAddressedByTheirVisibleNumber) {
+    TestHost host;
+    host.loginDeveloper();
     TBwcl material;
     material.Set("YS", 3);
     TpcBwclApply::FillUpPages(material);
