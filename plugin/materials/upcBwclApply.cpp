@@ -22,11 +22,11 @@
 #include <QToolButton>
 #include <exception>
 
-const char* const BM_NAME[14] = {"公共部分", "白蚁防治所", "物业管理中心", "房产交易所", "办文窗口",
+const char* const BM_NAME[14] = {"公共部分",   "白蚁防治所", "物业管理中心", "房产交易所", "办文窗口",
                                  "房产测绘所", "档案室",     "财务科",       "统计中心",   "产权科",
                                  "房产评估所", "房管科",     "安全鉴定中心", "税务征稽所"};
-const char* const BM_FLAG[14] = {"PU", "BY", "WY", "FWJY", "CK", "FCCH", "DA",
-                                 "CWK", "TJZX", "CQ", "FCPG", "FGK", "AJ", "SW"};
+const char* const BM_FLAG[14] = {"PU",  "BY",   "WY", "FWJY", "CK",  "FCCH", "DA",
+                                 "CWK", "TJZX", "CQ", "FCPG", "FGK", "AJ",   "SW"};
 
 namespace {
 
@@ -126,8 +126,10 @@ bool TpcBwclApply::BindData() {
         for (rows.First(); !rows.Eof(); rows.Next()) {
             TBwcl* material = BwclList.Add();
             material->Set(QStringLiteral("BWCLMC"), rows.FieldByName(QStringLiteral("CLLXNAME")).AsString());
-            material->Set(QStringLiteral("BWCLLXSN_BWCL"), rows.FieldByName(QStringLiteral("BWCLLXSN")).AsVariant());
-            material->Set(QStringLiteral("BWCLLX_FLAG"), rows.FieldByName(QStringLiteral("BWCLLX_FLAG")).AsString());
+            material->Set(QStringLiteral("BWCLLXSN_BWCL"),
+                          rows.FieldByName(QStringLiteral("BWCLLXSN")).AsVariant());
+            material->Set(QStringLiteral("BWCLLX_FLAG"),
+                          rows.FieldByName(QStringLiteral("BWCLLX_FLAG")).AsString());
             material->Set(QStringLiteral("SXH"), rows.FieldByName(QStringLiteral("PX")).AsVariant());
             material->Set(QStringLiteral("ScanState"), kAdded);
             material->Set(QStringLiteral("ScanProgress"), kNotScanned);
@@ -163,9 +165,10 @@ TBwclList TpcBwclApply::GetBwcl() {
     if (!pageRows_)
         pageRows_ = std::make_unique<TClientDataSet>();
     for (TBwcl* material : list.All()) {
-        const QString pagesSql = QStringLiteral("select * from PLRM.BLOBOBJ where BLOBOBJSN in (select CHILDID "
-                                                "from PLRM.BWCL_BLOBOBJ where PARENTID = %1)")
-                                     .arg(SqlText::quote(material->AsString(QStringLiteral("BWCLSN"))));
+        const QString pagesSql =
+            QStringLiteral("select * from PLRM.BLOBOBJ where BLOBOBJSN in (select CHILDID "
+                           "from PLRM.BWCL_BLOBOBJ where PARENTID = %1)")
+                .arg(SqlText::quote(material->AsString(QStringLiteral("BWCLSN"))));
         if (!DataService->GetQueryBySQL(*pageRows_, pagesSql, -1))
             throw std::runtime_error("pages not read");
         TClientDataSet& pages = *pageRows_;
@@ -251,7 +254,8 @@ bool TpcBwclApply::MoveScanState(TBwcl& material, BwclOperation operation) {
         break;
     case BwclOperation::Delete:
         if (readOnly) {
-            showDlg(kTitle, QStringLiteral("该材料不能修改或删除！"), QString(), QStringLiteral("提示"), SkinData);
+            showDlg(kTitle, QStringLiteral("该材料不能修改或删除！"), QString(), QStringLiteral("提示"),
+                    SkinData);
             return false;
         }
         if (stored)
@@ -355,7 +359,8 @@ void TpcBwclApply::FillOpInfo() {
         return;
     const QString employee = SysUser()->GetEmployee()->Name;
     frmscan->ui().lblOperator->setText(employee.isEmpty() ? SysUser()->Name : employee);
-    frmscan->ui().lblDate->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    frmscan->ui().lblDate->setText(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
 void TpcBwclApply::FillPageInfo() {
@@ -560,7 +565,7 @@ void TpcBwclApply::DoSavedatum() {
         return;
     const Ui::Tfrmdataadd& dlg = frmdataadd->ui();
     TBwcl* material = IsAddMode ? BwclList.Add() : CurBwcl;
-    material->Set(QStringLiteral("BWCLMC"), dlg.edtName->text());
+    material->Set(QStringLiteral("BWCLMC"), dlg.edtName->text().trimmed());
     material->Set(QStringLiteral("JS"), dlg.spnJS->text().toInt());
     material->Set(QStringLiteral("YS"), dlg.spnYS->text().toInt());
     material->Set(QStringLiteral("CERTIFICATENO"), dlg.edtCertificateNO->text());
@@ -596,7 +601,8 @@ bool TpcBwclApply::CheckInputData() {
     if (IsAddMode || name != CurBwcl->AsString(QStringLiteral("BWCLMC"))) {
         for (const TBwcl* material : BwclList.All()) {
             if (material->AsString(QStringLiteral("BWCLMC")) == name) {
-                showDlg(kTitle, QStringLiteral("材料名称已存在"), QString(), QStringLiteral("提示"), SkinData);
+                showDlg(kTitle, QStringLiteral("材料名称已存在"), QString(), QStringLiteral("提示"),
+                        SkinData);
                 return false;
             }
         }
@@ -609,7 +615,8 @@ bool TpcBwclApply::CheckInputData() {
 void TpcBwclApply::DoAddFromOther() {
     const auto scope = CreateForm(frmdatachoose, frmdataadd ? static_cast<QWidget*>(frmdataadd) : frmscan);
     const Ui::Tfrmdatachoose& dlg = frmdatachoose->ui();
-    connect(dlg.cbDepartment, &QComboBox::currentIndexChanged, frmdatachoose, [this] { DoChangeDepartment(); });
+    connect(dlg.cbDepartment, &QComboBox::currentIndexChanged, frmdatachoose,
+            [this] { DoChangeDepartment(); });
     frmdatachoose->SkinData = SkinData;
     InitChooseForm();
     connect(dlg.btnOK, &QPushButton::clicked, frmdatachoose, [this] { DoSaveChoose(); });
@@ -633,10 +640,10 @@ void TpcBwclApply::DoChangeDepartment() {
         return;
     const Ui::Tfrmdatachoose& dlg = frmdatachoose->ui();
     const QString department = dlg.cbDepartment->currentText();
-    const QString query = department == QStringLiteral("所有")
-                              ? QStringLiteral("select * from TBwcllxDAO ")
-                              : QStringLiteral("select * from TBwcllxDAO where BMFLAG_BWCLLX=") +
-                                    SqlText::quote(department);
+    const QString query =
+        department == QStringLiteral("所有")
+            ? QStringLiteral("select * from TBwcllxDAO ")
+            : QStringLiteral("select * from TBwcllxDAO where BMFLAG_BWCLLX=") + SqlText::quote(department);
     BwcllxList = UserManagerService ? UserManagerService->GetBWCLLXList(query) : TBWCLLXList();
     dlg.lbMaterialType->clear();
     for (const TBWCLLX& type : BwcllxList)
@@ -649,7 +656,8 @@ void TpcBwclApply::DoSaveChoose() {
     const QListWidget* list = frmdatachoose->ui().lbMaterialType;
     const int row = list->currentRow();
     if (row < 0 || row >= BwcllxList.size() || list->selectedItems().isEmpty()) {
-        showDlg(QStringLiteral("材料添加提示"), QStringLiteral("请选择"), QString(), QStringLiteral("提示"), SkinData);
+        showDlg(QStringLiteral("材料添加提示"), QStringLiteral("请选择"), QString(), QStringLiteral("提示"),
+                SkinData);
         return;
     }
     const TBWCLLX& type = BwcllxList.at(row);

@@ -137,7 +137,7 @@ private:
     void becomeCurrent(TBwcl* material);
     void openMaterialDialog();
 
-    std::unique_ptr<TBwcl> empty_;              // the material current before any other
+    std::unique_ptr<TBwcl> empty_;             // the material current before any other
     std::unique_ptr<TClientDataSet> pageRows_; // the pages of one material while loading
     bool quietScroll_ = false;
 };

@@ -71,9 +71,9 @@ void selectRow(Tfrmscan& form, const QString& name) {
 QString pageSide(const Tfrmscan& form) {
     const Ui::Tfrmscan& u = form.ui();
     auto on = [](const QWidget* w) { return QString(w->isEnabled() ? "1" : "0"); };
-    return QStringList{u.lblCount->text(), u.lblPageNo->text(), u.lblPageCount->text(), on(u.btnPrePage),
-                       on(u.btnNextPage), on(u.btnAddPage), on(u.btnDelPage), on(u.btnAction),
-                       u.cbBwcl->currentText()}
+    return QStringList{u.lblCount->text(), u.lblPageNo->text(), u.lblPageCount->text(),
+                       on(u.btnPrePage),   on(u.btnNextPage),   on(u.btnAddPage),
+                       on(u.btnDelPage),   on(u.btnAction),     u.cbBwcl->currentText()}
         .join('|');
 }
 
@@ -141,20 +141,20 @@ TEST(MaterialImages, MaterialStatesMoveByTheirTableAndRefuseReadOnlyOnes) {
     const char* const kDel = "该材料不能修改或删除！";
     const char* const kPage = "该材料不能修改！";
     const Case cases[] = {
-        {"增加", Op::Edit, "增加", ""},         {"原有", Op::Edit, "修改", ""},
-        {"修改", Op::Edit, "修改", ""},         {"删除", Op::Edit, "修改", ""},
-        {"取消", Op::Edit, "增加", ""},         {"读取", Op::Edit, "读取", ""},
-        {"保留", Op::Edit, "保留", ""},         {"增加", Op::Delete, "取消", ""},
-        {"原有", Op::Delete, "删除", ""},       {"修改", Op::Delete, "删除", ""},
-        {"删除", Op::Delete, "删除", ""},       {"取消", Op::Delete, "取消", ""},
-        {"读取", Op::Delete, "读取", kDel},     {"保留", Op::Delete, "保留", kDel},
-        {"增加", Op::PageChange, "增加", ""},   {"原有", Op::PageChange, "修改", ""},
-        {"修改", Op::PageChange, "修改", ""},   {"删除", Op::PageChange, "修改", ""},
-        {"取消", Op::PageChange, "增加", ""},   {"读取", Op::PageChange, "读取", kPage},
+        {"增加", Op::Edit, "增加", ""},          {"原有", Op::Edit, "修改", ""},
+        {"修改", Op::Edit, "修改", ""},          {"删除", Op::Edit, "修改", ""},
+        {"取消", Op::Edit, "增加", ""},          {"读取", Op::Edit, "读取", ""},
+        {"保留", Op::Edit, "保留", ""},          {"增加", Op::Delete, "取消", ""},
+        {"原有", Op::Delete, "删除", ""},        {"修改", Op::Delete, "删除", ""},
+        {"删除", Op::Delete, "删除", ""},        {"取消", Op::Delete, "取消", ""},
+        {"读取", Op::Delete, "读取", kDel},      {"保留", Op::Delete, "保留", kDel},
+        {"增加", Op::PageChange, "增加", ""},    {"原有", Op::PageChange, "修改", ""},
+        {"修改", Op::PageChange, "修改", ""},    {"删除", Op::PageChange, "修改", ""},
+        {"取消", Op::PageChange, "增加", ""},    {"读取", Op::PageChange, "读取", kPage},
         {"保留", Op::PageChange, "保留", kPage}, {"增加", Op::Commit, "原有", ""},
-        {"原有", Op::Commit, "原有", ""},       {"修改", Op::Commit, "原有", ""},
-        {"删除", Op::Commit, "删除", ""},       {"取消", Op::Commit, "取消", ""},
-        {"读取", Op::Commit, "保留", ""},       {"保留", Op::Commit, "保留", ""},
+        {"原有", Op::Commit, "原有", ""},        {"修改", Op::Commit, "原有", ""},
+        {"删除", Op::Commit, "删除", ""},        {"取消", Op::Commit, "取消", ""},
+        {"读取", Op::Commit, "保留", ""},        {"保留", Op::Commit, "保留", ""},
     };
     TestHost host;
     host.loginDeveloper();
@@ -224,8 +224,10 @@ TEST(MaterialImages, ARequestWithoutMaterialsOpensWithTheCatalogueOfItsKind) {
         QString flag;
     };
     const Case cases[] = {
-        {kPermitType, "-101", 11, "商品房预售许可申请表", "前期物业服务合同", "UM_GROUP_BWCLWEB_DATA", "SPFYSXKZSQ"},
-        {kRegistrationType, "-301", 8, "房屋登记申请书", "授权委托书", "UM_GROUP_BWCLLXSJ_DATA", "FWSYQCSDJ-3"},
+        {kPermitType, "-101", 11, "商品房预售许可申请表", "前期物业服务合同", "UM_GROUP_BWCLWEB_DATA",
+         "SPFYSXKZSQ"},
+        {kRegistrationType, "-301", 8, "房屋登记申请书", "授权委托书", "UM_GROUP_BWCLLXSJ_DATA",
+         "FWSYQCSDJ-3"},
         {"TFIRSTTRADE", "-401", 0, "房屋登记申请书", "", "UM_GROUP_BWCLLXSJ_DATA", "FWSYQZYDJ-1"},
         {"OTHER", "-401", 0, "房屋登记申请书", "", "UM_GROUP_BWCLLXSJ_DATA", "FWSYQZYDJ-1"},
     };
@@ -233,8 +235,8 @@ TEST(MaterialImages, ARequestWithoutMaterialsOpensWithTheCatalogueOfItsKind) {
         SCOPED_TRACE(c.requestType.toStdString());
         TestHost host;
         drawUp(host);
-        const QStringList names = host.column("select CLLXNAME from PLRM." + c.flagTable + " where BWLX_FLAG = '" +
-                                              c.flag + "' order by PX");
+        const QStringList names = host.column("select CLLXNAME from PLRM." + c.flagTable +
+                                              " where BWLX_FLAG = '" + c.flag + "' order by PX");
         if (c.count > 0) {
             ASSERT_EQ(names.size(), c.count);
         }
@@ -249,12 +251,12 @@ TEST(MaterialImages, ARequestWithoutMaterialsOpensWithTheCatalogueOfItsKind) {
             }
             EXPECT_EQ(form.ui().lblCount->text(), QString("计%1份").arg(names.size()));
             // PX order carries into the order number; the type key and flag come from the row.
-            const QString px = host.value("select max(PX) from PLRM." + c.flagTable + " where BWLX_FLAG = '" +
-                                          c.flag + "'");
+            const QString px =
+                host.value("select max(PX) from PLRM." + c.flagTable + " where BWLX_FLAG = '" + c.flag + "'");
             EXPECT_EQ(QString::number(controller.BwclList.All().last()->AsInteger("SXH")), px);
             EXPECT_EQ(controller.BwclList.First()->AsString("BWCLLXSN_BWCL"),
-                      host.value("select BWCLLXSN from PLRM." + c.flagTable + " where BWLX_FLAG = '" + c.flag +
-                                 "' and PX = 1"));
+                      host.value("select BWCLLXSN from PLRM." + c.flagTable + " where BWLX_FLAG = '" +
+                                 c.flag + "' and PX = 1"));
             EXPECT_EQ(controller.BwclList.First()->AsString("BWCLLX_FLAG"), "1");
             EXPECT_TRUE(controller.BwclList.First()->AsString("BWCLSN").isEmpty());
             // The first row is current once the window shows, without pages.
@@ -273,10 +275,10 @@ TEST(MaterialImages, AnEmptyCatalogueAndNoStoredMaterialDisableThePageAndCapture
         const Ui::Tfrmscan& u = form.ui();
         EXPECT_TRUE(gridRows(form).isEmpty());
         EXPECT_EQ(pageSide(form), "计0份|||0|0|0|0|0|");
-        for (const QWidget* w : {static_cast<const QWidget*>(u.btnEdit), static_cast<const QWidget*>(u.btnDelete),
-                                 static_cast<const QWidget*>(u.cbBwcl), static_cast<const QWidget*>(u.btnCamera),
-                                 static_cast<const QWidget*>(u.btnSavePath),
-                                 static_cast<const QWidget*>(u.btnClearPicture)})
+        for (const QWidget* w :
+             {static_cast<const QWidget*>(u.btnEdit), static_cast<const QWidget*>(u.btnDelete),
+              static_cast<const QWidget*>(u.cbBwcl), static_cast<const QWidget*>(u.btnCamera),
+              static_cast<const QWidget*>(u.btnSavePath), static_cast<const QWidget*>(u.btnClearPicture)})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_TRUE(u.btnAdd->isEnabled());
     });
@@ -288,7 +290,8 @@ TEST(MaterialImages, StoredMaterialsLoadWithTheirPagesAndPicturesStayInTheDownlo
     // Stored by the filing-material form: YS 3 and no state of its own.
     storeMaterial(host, "-7009", a.registration, kRegistrationType, "房屋登记申请书");
     storePage(host, "-7009", "-8001", "20240131094512345page1.jpg", "picture one");
-    // Read in key order. Hostile content names of a second material's pages: each stays a bare name in the folder.
+    // Read in key order. Hostile content names of a second material's pages: each stays a bare name in the
+    // folder.
     storeMaterial(host, "-7008", a.registration, kRegistrationType, "申请人身份证明");
     host.exec("update PLRM.BWCL set SCANSTATE = '保留', SCANPROGRESS = '已完成' where BWCLSN = -7008");
     QTemporaryDir outside;
@@ -302,7 +305,8 @@ TEST(MaterialImages, StoredMaterialsLoadWithTheirPagesAndPicturesStayInTheDownlo
 
     const QString downloads = host.folder() + "/DownLoadTmp/";
     openScan(host, kRegistrationType, a.registration, [&](TpcBwclApply& controller, Tfrmscan& form) {
-        EXPECT_EQ(gridRows(form), QStringList({"房屋登记申请书|原有|未扫描|3", "申请人身份证明|保留|已完成|4"}));
+        EXPECT_EQ(gridRows(form),
+                  QStringList({"房屋登记申请书|原有|未扫描|3", "申请人身份证明|保留|已完成|4"}));
         const TBwcl* first = controller.BwclList.First();
         EXPECT_EQ(first->AsString("CopiesUnit"), "件");
         EXPECT_EQ(first->AsString("PagesUnit"), "页");
@@ -350,8 +354,9 @@ TEST(MaterialImages, TheMaterialDialogRefusesIncompleteAndDuplicateNames) {
         const char* message; // "" when saved
         QStringList rows;    // the grid afterwards (names|state)
     };
-    const QStringList seeded{"房屋登记申请书|增加", "申请人身份证明|增加", "营业执照副本|增加",
-                             "国有土地使用证|增加", "建设工程规划许可证|增加", "建设工程竣工验收备案证明|增加",
+    const QStringList seeded{"房屋登记申请书|增加",     "申请人身份证明|增加",
+                             "营业执照副本|增加",       "国有土地使用证|增加",
+                             "建设工程规划许可证|增加", "建设工程竣工验收备案证明|增加",
                              "房屋测绘报告|增加"};
     const Case cases[] = {
         {"an empty name", "", {"  "}, "材料信息不完整！", seeded},
@@ -387,8 +392,7 @@ TEST(MaterialImages, TheMaterialDialogRefusesIncompleteAndDuplicateNames) {
                 EXPECT_EQ(host.user().lastMessage().text, c.message);
             }
             // The count takes in every material, the dropped one too.
-            EXPECT_EQ(form.ui().lblCount->text(),
-                      QString("计%1份").arg(controller.BwclList.Count()));
+            EXPECT_EQ(form.ui().lblCount->text(), QString("计%1份").arg(controller.BwclList.Count()));
         });
     }
 }
@@ -417,7 +421,8 @@ TEST(MaterialImages, SavingTheDialogFillsUpThePagesAndEditsMoveTheState) {
         EXPECT_EQ(form.ui().lblCount->text(), "计2份");
     });
     // Nothing is written before the commit.
-    EXPECT_EQ(host.value("select JS || '|' || YS || '|' || SCANSTATE from PLRM.BWCL where BWCLSN = -7001"), "2|3|");
+    EXPECT_EQ(host.value("select JS || '|' || YS || '|' || SCANSTATE from PLRM.BWCL where BWCLSN = -7001"),
+              "2|3|");
     EXPECT_EQ(host.count("select * from PLRM.BWCL"), 1);
 }
 
@@ -473,7 +478,8 @@ TEST(MaterialImages, EachAddStartsWithoutACatalogueType) {
         form.ui().btnAdd->click();
         const TBwcl* first = controller.BwclList.All().last();
         EXPECT_EQ(first->AsString("BWCLMC"), "picked later");
-        const QString key = host.value("select min(BWCLLXSN) from PLRM.BWCLLX where CLLXNAME = '" + picked + "'");
+        const QString key =
+            host.value("select min(BWCLLXSN) from PLRM.BWCLLX where CLLXNAME = '" + picked + "'");
         EXPECT_EQ(first->AsString("BWCLLXSN_BWCL"), key);
         EXPECT_FALSE(first->AsString("BWCLLX_FLAG").isEmpty());
 
