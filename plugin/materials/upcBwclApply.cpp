@@ -454,8 +454,15 @@ void TpcBwclApply::DoChangeDatum() {
         return;
     DisplayDrawing(NoPicFile);
     TBwcl* material = gridObject();
-    if (!material)
+    if (!material) {
+        // The last shown material went: none stays current, so nothing works on a hidden one.
+        if (!shown(*CurBwcl)) {
+            CurBwcl = empty_.get();
+            CurPage = 0;
+            FillPageInfo();
+        }
         return;
+    }
     becomeCurrent(material);
     const Ui::Tfrmscan& ui = frmscan->ui();
     ui.btnNextPage->setEnabled(VisiblePageCount(*material) > CurPage);

@@ -536,3 +536,34 @@ TEST(MaterialImages, PagesAreAddressedByTheirVisibleNumber) {
     TpcBwclApply::FillUpPages(material);
     EXPECT_EQ(pages.Count(), 3);
 }
+
+TEST(MaterialImages, DeletingTheLastShownMaterialLeavesNoneCurrent) {
+    TestHost host;
+    const Applications a = drawUp(host);
+    storeMaterial(host, "-7001", a.registration, kRegistrationType, "房屋登记申请书");
+    openScan(host, kRegistrationType, a.registration, [&](TpcBwclApply& controller, Tfrmscan& form) {
+        form.ui().btnDelete->click();
+        EXPECT_TRUE(gridRows(form).isEmpty());
+        EXPECT_TRUE(controller.CurBwcl->AsString("BWCLMC").isEmpty());
+        EXPECT_EQ(controller.CurPage, 0);
+        EXPECT_EQ(pageSide(form), "计1份|0|0|0|0|1|0|0|");
+        EXPECT_EQ(controller.BwclList.First()->AsString("ScanState"), "删除");
+    });
+}
+
+TEST(MaterialImages, AFailedLoadingShowsNoWindow) {
+    TestHost host;
+    const Applications a = drawUp(host);
+    // The download folder cannot be made: a file stands in its place.
+    QDir(host.folder() + "/DownLoadTmp").removeRecursively();
+    QFile blocker(host.folder() + "/DownLoadTmp");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TpcBwclApply controller;
+    host.bind(controller);
+    controller.RequestType = kRegistrationType;
+    controller.RequestSN = a.registration;
+    EXPECT_FALSE(controller.ShowDatumScan());
+    EXPECT_TRUE(host.user().formsShown().empty());
+    EXPECT_TRUE(host.user().messages().empty());
+}
