@@ -5,6 +5,7 @@
 #include "applications/upcPresellApply.h"
 #include "dialogs/upcApplyList.h"
 #include "forms/HostContext.h"
+#include "materials/upcBwclApply.h"
 
 namespace ApplyListEntries {
 
@@ -18,6 +19,17 @@ TpcApplyList::Action run(const HostContext& context,
         Controller controller;
         controller.BindContext(context);
         return (controller.*entry)(displayName, key);
+    };
+}
+
+// The page images of one application's filing materials, under its request type.
+TpcApplyList::Action images(const HostContext& context, const QString& requestType) {
+    return [&context, requestType](const QString&, const QString& key) {
+        TpcBwclApply controller;
+        controller.BindContext(context);
+        controller.RequestType = requestType;
+        controller.RequestSN = key;
+        return controller.ShowDatumScan();
     };
 }
 
@@ -39,6 +51,7 @@ QList<PluginEntry> Entries() {
                             return ApplicationsEntries::ViewPermitApplication(context, key);
                         };
                         list.OnChange = [&context] { return ApplicationsEntries::ChangePermit(context); };
+                        list.OnImages = images(context, QStringLiteral("TPRESELLLICENCE"));
                         list.ShowApplyList();
                     }});
     entries.append({QStringLiteral("actFirstRegApplyList"), QStringLiteral("商品房初始登记申请列表(&R)..."),
@@ -48,6 +61,7 @@ QList<PluginEntry> Entries() {
                         list.Kind = TApplyListKind::Registration;
                         list.OnCommit = run(context, &TpcFirstRegApply::CommitRequest);
                         list.OnDelete = run(context, &TpcFirstRegApply::DeleteRequest);
+                        list.OnImages = images(context, QStringLiteral("TASSUREDRIGHT"));
                         list.OnNew = [&context] {
                             return ApplicationsEntries::NewFirstRegistration(context);
                         };

@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 5
+-- schema-version: 6
 
 -- Developers, agencies and enterprises
 
@@ -753,6 +753,8 @@ CREATE TABLE PLRM.BWCL (
     CERTIFICATENO VARCHAR2(100),
     CERTIFICATETYPE VARCHAR2(100),
     REMARK VARCHAR2(2000),
+    SCANSTATE VARCHAR2(20),
+    SCANPROGRESS VARCHAR2(20),
     CONSTRAINT PK_BWCL PRIMARY KEY (BWCLSN)
 );
 
@@ -784,6 +786,7 @@ CREATE TABLE PLRM.BLOBOBJ (
     BLOBOBJ_DATA BLOB,
     CONTENTNAME VARCHAR2(200),
     SOURCE VARCHAR2(100),
+    PAGESTATE VARCHAR2(20),
     CONSTRAINT PK_BLOBOBJ PRIMARY KEY (BLOBOBJSN)
 );
 

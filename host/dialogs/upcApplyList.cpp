@@ -100,6 +100,8 @@ void TpcApplyList::ShowApplyList() {
     connect(ui.btnChange, &QPushButton::clicked, frmApplyList, [this] { DoChange(); });
     ui.btnOpen->setVisible(static_cast<bool>(OnOpen));
     ui.btnView->setVisible(static_cast<bool>(OnView));
+    connect(ui.btnImages, &QPushButton::clicked, frmApplyList, [this] { DoImages(); });
+    ui.btnImages->setVisible(static_cast<bool>(OnImages));
     ui.btnChange->setVisible(static_cast<bool>(OnChange));
     connect(ui.btnClose, &QPushButton::clicked, frmApplyList, &QDialog::reject);
     RefreshList();
@@ -138,6 +140,7 @@ void TpcApplyList::DoRowChanged() {
     frmApplyList->ui().btnDelete->setEnabled(drawnUp && OnDelete);
     frmApplyList->ui().btnOpen->setEnabled(drawnUp && OnOpen);
     frmApplyList->ui().btnView->setEnabled(rows_->Active() && !rows_->IsEmpty() && OnView);
+    frmApplyList->ui().btnImages->setEnabled(rows_->Active() && !rows_->IsEmpty() && OnImages);
 }
 
 void TpcApplyList::act(const Action& action, bool drawnUpOnly) {
@@ -171,6 +174,10 @@ void TpcApplyList::DoOpen() {
 
 void TpcApplyList::DoView() {
     act(OnView, false);
+}
+
+void TpcApplyList::DoImages() {
+    act(OnImages, false);
 }
 
 void TpcApplyList::DoChange() {

@@ -33,6 +33,8 @@ public:
     // Opens a drawn-up application for editing (offered for drawn-up ones only) and views any.
     Action OnOpen;
     Action OnView;
+    // Opens the page images of the application's filing materials (any application).
+    Action OnImages;
     // Draws up a new application; the "新建" button is shown only when the creator gives one.
     std::function<bool()> OnNew;
     // Draws up the change of an issued permit; "变更" is shown only when the creator gives one.
@@ -50,6 +52,7 @@ public:
     void DoNew();
     void DoOpen();
     void DoView();
+    void DoImages();
     void DoChange();
 
     // The rows shown, in their order.

@@ -134,3 +134,26 @@ TBWA::TBWA()
                                                          {QStringLiteral("AJLX"), ColumnType::Text, 0}});
           return own;
       }()) {}
+
+TBLOBOBJ::TBLOBOBJ()
+    : TBasicDTO(QStringLiteral("PLRM.BLOBOBJ"), [] {
+          static const auto own =
+              ownProperties("TBLOBOBJ", {{QStringLiteral("LocalFile"), ColumnType::Text, 0}});
+          return own;
+      }()) {}
+
+TBwcl::TBwcl()
+    : TBasicDTO(QStringLiteral("PLRM.BWCL"), [] {
+          static const auto own = ownProperties("TBwcl", {{QStringLiteral("CopiesUnit"), ColumnType::Text, 0},
+                                                          {QStringLiteral("PagesUnit"), ColumnType::Text, 0},
+                                                          {QStringLiteral("SXH"), ColumnType::Integer, 0},
+                                                          {QStringLiteral("ZH"), ColumnType::Text, 0},
+                                                          {QStringLiteral("YC"), ColumnType::Text, 0}});
+          return own;
+      }()) {}
+
+void TBwcl::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* material = dynamic_cast<const TBwcl*>(&source))
+        copyList(pages_, material->pages_);
+}

@@ -174,3 +174,29 @@ class TBWA : public TBasicDTO {
 public:
     TBWA();
 };
+
+// Page of a filing material (a picture kept as a blob). LocalFile, the page's picture on this
+// machine, is its own property: no column stores it.
+class TBLOBOBJ : public TBasicDTO {
+public:
+    TBLOBOBJ();
+};
+
+using TBLOBOBJList = RecordList<TBLOBOBJ>;
+
+// Filing material of an application, with its pages. SXH, ZH and YC belong to the material's
+// request row (BWCL_WEB) and CopiesUnit and PagesUnit to the display: own properties, so a
+// statement built for PLRM.BWCL never writes them.
+class TBwcl : public TBasicDTO {
+public:
+    TBwcl();
+    void Assign(const TBasicDTO& source) override;
+
+    TBLOBOBJList& GetBlobObjList() { return pages_; }
+    const TBLOBOBJList& GetBlobObjList() const { return pages_; }
+
+private:
+    TBLOBOBJList pages_;
+};
+
+using TBwclList = RecordList<TBwcl>;

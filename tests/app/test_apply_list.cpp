@@ -1,17 +1,22 @@
 #include "MainWindow.h"
 #include "Session.h"
 #include "TestHost.h"
+#include "controls/TInstantExposer.h"
 #include "controls/TSkinColorDBGrid.h"
 #include "data/DemoData.h"
 #include "data/TClientDataSet.h"
 #include "dialogs/Form_ApplyList.h"
+#include "dialogs/Form_Scan.h"
+#include "dialogs/Form_dataadd.h"
 #include "login/TfrmLogin.h"
 #include "materials/Form_CommitBwcl.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,4 +231,104 @@ TEST(RegistrationApplicationList, TheDemoDeveloperSubmitsOneRegistrationAndDelet
     EXPECT_EQ(
         app.host.column("select EntityType || ' ' || Logs from PLRM.UM_Log where EntityType = 'CQDJ_SPFQQ'"),
         QStringList{"CQDJ_SPFQQ 成功删除了房屋坐落为:" + kSixth + "的初始登记申请资料。"});
+}
+
+namespace {
+
+// The material names of the scan window's grid, "name|state".
+QStringList scanRows(const Tfrmscan& scan) {
+    QStringList rows;
+    for (int i = 0; i < scan.exBwcl()->Count(); ++i)
+        rows << scan.exBwcl()->Record(i)->AsString("BWCLMC") + "|" +
+                    scan.exBwcl()->Record(i)->AsString("ScanState");
+    return rows;
+}
+
+int scanRow(const Tfrmscan& scan, const QString& name) {
+    for (int i = 0; i < scan.exBwcl()->Count(); ++i) {
+        if (scan.exBwcl()->Record(i)->AsString("BWCLMC") == name)
+            return i;
+    }
+    return -1;
+}
+
+// "page|pages" of the window's page labels.
+QString pageLabels(const Tfrmscan& scan) {
+    return scan.ui().lblPageNo->text() + "|" + scan.ui().lblPageCount->text();
+}
+
+} // namespace
+
+TEST(PermitApplicationList, TheDemoDeveloperWorksOnTheMaterialImagesOfAnApplication) {
+    LoggedIn app;
+    app.openList([&](TfrmApplyList& form) {
+        choose(form, "示范花园三期");
+        ASSERT_TRUE(form.ui().btnImages->isEnabled());
+        app.host.user().expectForm("frmscan", [&](QDialog& d) {
+            auto& scan = static_cast<Tfrmscan&>(d);
+            EXPECT_EQ(scan.exBwcl()->Count(), 11) << "the catalogue of a permit application";
+            EXPECT_EQ(scanRows(scan).value(0), "商品房预售许可申请表|增加");
+            EXPECT_EQ(scan.ui().lblCount->text(), "计11份");
+            EXPECT_EQ(pageLabels(scan), "0|0");
+
+            app.host.user().expectForm("frmdataadd", [](QDialog& f) {
+                auto& dlg = static_cast<Tfrmdataadd&>(f);
+                dlg.ui().edtName->setText("补充说明");
+                dlg.ui().spnJS->setValue(1);
+                dlg.ui().spnYS->setValue(2);
+                dlg.ui().btnSave->click();
+                return 2;
+            });
+            scan.ui().btnAdd->click();
+            scan.ui().gdBwcl->SetCurrentRow(scanRow(scan, "营业执照副本"));
+            scan.ui().btnDelete->click();
+            EXPECT_EQ(scanRow(scan, "营业执照副本"), -1);
+            EXPECT_EQ(scan.ui().lblCount->text(), "计12份");
+
+            scan.ui().gdBwcl->SetCurrentRow(scanRow(scan, "补充说明"));
+            EXPECT_EQ(pageLabels(scan), "1|2");
+            EXPECT_EQ(scan.ui().cbBwcl->currentText(), "补充说明");
+            scan.ui().cbBwcl->setCurrentIndex(0);
+            EXPECT_EQ(pageLabels(scan), "0|0");
+            scan.ui().btnClose->click();
+            return 2;
+        });
+        form.ui().btnImages->click();
+    });
+    const std::vector<QString> shownForms = app.host.user().formsShown();
+    EXPECT_EQ(std::vector<QString>(shownForms.end() - 3, shownForms.end()),
+              (std::vector<QString>{"frmApplyList", "frmscan", "frmdataadd"}));
+    EXPECT_EQ(app.host.count("PLRM.BWCL"), 0) << "nothing is stored before the commit";
+}
+
+TEST(RegistrationApplicationList, TheMaterialImagesOfASubmittedRegistrationShowItsStoredMaterials) {
+    LoggedIn app;
+    openRegistrations(app, [&](TfrmApplyList& form) {
+        chooseRegistration(form, kFifth);
+        app.host.user().expectForm("frmCommitBwcl", [&](QDialog& d) {
+            app.host.user().answer(true);
+            static_cast<TfrmCommitBwcl&>(d).ui().btnNext->click();
+            return 2;
+        });
+        form.ui().btnCommit->click();
+        const QStringList stored = app.host.column(
+            "select BWCLMC from PLRM.BWCL_WEB where REQUESTTYPE = 'TASSUREDRIGHT' and REQUESTSN = " +
+            app.keys.registrationApplicationSn[0]);
+        ASSERT_FALSE(stored.isEmpty());
+        chooseRegistration(form, kFifth);
+        app.host.user().expectForm("frmscan", [&](QDialog& d) {
+            auto& scan = static_cast<Tfrmscan&>(d);
+            QStringList names;
+            for (const QString& row : scanRows(scan)) {
+                EXPECT_TRUE(row.endsWith("|原有")) << row.toStdString();
+                names << row.section('|', 0, 0);
+            }
+            names.sort();
+            QStringList expected = stored;
+            expected.sort();
+            EXPECT_EQ(names, expected);
+            return 2;
+        });
+        form.ui().btnImages->click();
+    });
 }
