@@ -81,10 +81,11 @@ void TImgEdit::FitTo(int option) {
 }
 
 void TImgEdit::applyFit() {
-    fitPending_ = false;
     const QSize view = viewport()->size();
+    // Without a size yet the fit waits for the first resize.
     if (shown_.isNull() || view.isEmpty())
         return;
+    fitPending_ = false;
     const double fx = double(view.width()) / shown_.width();
     const double fy = double(view.height()) / shown_.height();
     zoom_ = float(std::max(0.01, std::min(fx, fy)) * 100.0);
@@ -159,6 +160,8 @@ void TImgEdit::paintEvent(QPaintEvent*) {
 
 void TImgEdit::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    if (fitPending_)
+        applyFit();
     updateScrollRanges();
 }
 

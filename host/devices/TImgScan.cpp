@@ -69,7 +69,7 @@ int TImgScan::ScannerAvailable() {
         return 0;
     const SANE_Device** devices = nullptr;
     int count = 0;
-    if (sane_get_devices(&devices, SANE_TRUE) == SANE_STATUS_GOOD && devices) {
+    if (sane_get_devices(&devices, SANE_FALSE) == SANE_STATUS_GOOD && devices) {
         while (devices[count])
             ++count;
     }
@@ -85,7 +85,7 @@ bool TImgScan::OpenScanner() {
         return false;
     initialised_ = true;
     const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0]) {
+    if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices || !devices[0]) {
         CloseScanner();
         return false;
     }
