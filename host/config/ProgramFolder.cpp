@@ -85,6 +85,15 @@ bool ProgramFolder::prepare(QString* error) {
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return fail(QStringLiteral("cannot write %1").arg(path));
     }
+    // The placeholder picture of a page without one.
+    const QString noPicture = resolve(QStringLiteral("sys\\nopic.jpg"));
+    if (!QFileInfo::exists(noPicture)) {
+        initConfigResources();
+        if (!QFile::copy(QStringLiteral(":/quorlith/nopic.jpg"), noPicture))
+            return fail(QStringLiteral("cannot write %1").arg(noPicture));
+        // Copies out of resources are read-only.
+        QFile::setPermissions(noPicture, QFile::permissions(noPicture) | QFileDevice::WriteOwner);
+    }
     return true;
 }
 

@@ -15,8 +15,9 @@ public:
     static void setRoot(const QString& folder);
     static QString root();
 
-    // Creates the standard folders when missing and copies the default sys\options.ini and
-    // sys\ReceiveApply.xml (the empty last filing-material list) on first run. Returns false, with a reason,
+    // Creates the standard folders when missing and copies the default sys\options.ini,
+    // sys\ReceiveApply.xml (the empty last filing-material list) and the placeholder picture
+    // sys\nopic.jpg on first run. Returns false, with a reason,
     // when the folder cannot be prepared.
     static bool prepare(QString* error = nullptr);
 

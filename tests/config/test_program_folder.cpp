@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +92,20 @@ TEST(ProgramFolder, FirstRunShipsAnEmptyGbkMaterialList) {
     EXPECT_NE(bytes, text.toUtf8());
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"GBK\"?>"));
     EXPECT_TRUE(text.contains("<历史同办文类型材料 Bwcllx=\"\"/>"));
+}
+
+TEST(ProgramFolder, FirstRunShipsTheWritablePlaceholderPictureAndKeepsAReplacedOne) {
+    TestHost host;
+    const QString placeholder = host.path("sys\\nopic.jpg");
+    QImageReader reader(placeholder);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_FALSE(reader.read().isNull());
+    QFile f(placeholder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("mine");
+    f.close();
+    ASSERT_TRUE(ProgramFolder::prepare());
+    EXPECT_EQ(readAll(placeholder), QByteArray("mine"));
 }
 
 TEST(ProgramFolder, PrepareKeepsAnExistingOptionsFile) {
