@@ -101,6 +101,8 @@ void TpcApplyList::ShowApplyList() {
     ui.btnOpen->setVisible(static_cast<bool>(OnOpen));
     ui.btnView->setVisible(static_cast<bool>(OnView));
     ui.btnChange->setVisible(static_cast<bool>(OnChange));
+    connect(ui.btnRelocation, &QPushButton::clicked, frmApplyList, [this] { DoRelocation(); });
+    ui.btnRelocation->setVisible(Kind == TApplyListKind::Permit && OnRelocation);
     connect(ui.btnClose, &QPushButton::clicked, frmApplyList, &QDialog::reject);
     RefreshList();
     frmApplyList->ShowModal();
@@ -130,6 +132,13 @@ bool TpcApplyList::currentIsDrawnUp() {
     return rows_->FieldByName(texts(Kind).statusField).AsString() == texts(Kind).drawnUp;
 }
 
+// An issued permit (status 1).
+bool TpcApplyList::currentIsIssued() {
+    if (Kind != TApplyListKind::Permit || !rows_->Active() || rows_->IsEmpty())
+        return false;
+    return rows_->FieldByName(texts(Kind).statusField).AsString() == QStringLiteral("1");
+}
+
 void TpcApplyList::DoRowChanged() {
     if (!frmApplyList)
         return;
@@ -138,6 +147,7 @@ void TpcApplyList::DoRowChanged() {
     frmApplyList->ui().btnDelete->setEnabled(drawnUp && OnDelete);
     frmApplyList->ui().btnOpen->setEnabled(drawnUp && OnOpen);
     frmApplyList->ui().btnView->setEnabled(rows_->Active() && !rows_->IsEmpty() && OnView);
+    frmApplyList->ui().btnRelocation->setEnabled(currentIsIssued() && OnRelocation);
 }
 
 void TpcApplyList::act(const Action& action, bool drawnUpOnly) {
@@ -178,4 +188,9 @@ void TpcApplyList::DoChange() {
         return;
     OnChange();
     RefreshList();
+}
+
+void TpcApplyList::DoRelocation() {
+    if (currentIsIssued())
+        act(OnRelocation, false);
 }

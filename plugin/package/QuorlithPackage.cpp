@@ -1,6 +1,7 @@
 #include "QuorlithPackage.h"
 
 #include "applications/ApplicationsEntries.h"
+#include "contracts/AgencyEntries.h"
 #include "login/LoginEntries.h"
 #include "register/RegisterEntries.h"
 #include "surveying/SurveyingEntries.h"
@@ -17,6 +18,7 @@ QList<PluginEntry> Entries() {
     entries += LoginEntries::Entries();
     entries += SurveyingEntries::Entries();
     entries += ApplicationsEntries::Entries();
+    entries += AgencyEntries::Entries();
     return entries;
 }
 
