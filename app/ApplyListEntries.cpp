@@ -3,6 +3,7 @@
 #include "applications/ApplicationsEntries.h"
 #include "applications/upcFirstRegApply.h"
 #include "applications/upcPresellApply.h"
+#include "contracts/AgencyEntries.h"
 #include "dialogs/upcApplyList.h"
 #include "forms/HostContext.h"
 #include "materials/upcBwclApply.h"
@@ -52,6 +53,9 @@ QList<PluginEntry> Entries() {
                         };
                         list.OnChange = [&context] { return ApplicationsEntries::ChangePermit(context); };
                         list.OnImages = images(context, QStringLiteral("TPRESELLLICENCE"));
+                        list.OnRelocation = [&context](const QString&, const QString& key) {
+                            return AgencyEntries::ManageRelocation(context, key);
+                        };
                         list.ShowApplyList();
                     }});
     entries.append({QStringLiteral("actFirstRegApplyList"), QStringLiteral("商品房初始登记申请列表(&R)..."),

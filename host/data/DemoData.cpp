@@ -333,10 +333,21 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
                                  location + number + QString::number(floor) + fh));
             batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building, QStringLiteral("TCQJY_SPFDAO"),
                            unit, QStringLiteral("TCQJY_FWFHBDAO")));
+            if (floor == shape.floors)
+                k.relocationUnitSn.append(unit);
         }
     }
     batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = 1 where CQJY_SPFSN = %1")
                   .arg(num(building)));
+    // The top floor is relocation housing; the buyer of its first unit is registered already.
+    for (const qint64 unit : k.relocationUnitSn)
+        batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set SELF_OWN_FLAG = 2 where CQJY_FWFHSN = %1")
+                      .arg(num(unit)));
+    if (!k.relocationUnitSn.isEmpty())
+        batch.Add(
+            QStringLiteral("insert into PLRM.CQDJ_HQF (CQJY_FWFHSN, GFR_HQF, SFZHM) values (%1, %2, %3)")
+                .arg(num(k.relocationUnitSn.first()), literal(QStringLiteral("回迁户张三")),
+                     literal(QStringLiteral("110101198001010019"))));
     // Its supervised fund account, which a change of the permit takes over.
     const qint64 account = nextValue(service, QStringLiteral("PLRM.CQJY_PRESALEACCOUNTSN"), why);
     if (!account)

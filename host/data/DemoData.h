@@ -31,6 +31,9 @@ struct DemoKeys {
     // later work uses as the permit in force; 0 for a developer loaded alone.
     qint64 issuedPermitSn = 0;
     qint64 issuedBuildingSn = 0;
+    // The two relocation units (SELF_OWN_FLAG 2) of that building, its top floor; the first has a
+    // registered buyer (CQDJ_HQF).
+    QVector<qint64> relocationUnitSn;
     // The demo's two drawn-up initial-registration applications (status -6) over buildings 5栋 and
     // 6栋 of their own, each holding every unit of its building; empty for a developer loaded alone.
     QStringList registrationApplicationSn;

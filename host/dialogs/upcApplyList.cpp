@@ -103,6 +103,8 @@ void TpcApplyList::ShowApplyList() {
     connect(ui.btnImages, &QPushButton::clicked, frmApplyList, [this] { DoImages(); });
     ui.btnImages->setVisible(static_cast<bool>(OnImages));
     ui.btnChange->setVisible(static_cast<bool>(OnChange));
+    connect(ui.btnRelocation, &QPushButton::clicked, frmApplyList, [this] { DoRelocation(); });
+    ui.btnRelocation->setVisible(Kind == TApplyListKind::Permit && OnRelocation);
     connect(ui.btnClose, &QPushButton::clicked, frmApplyList, &QDialog::reject);
     RefreshList();
     frmApplyList->ShowModal();
@@ -132,6 +134,13 @@ bool TpcApplyList::currentIsDrawnUp() {
     return rows_->FieldByName(texts(Kind).statusField).AsString() == texts(Kind).drawnUp;
 }
 
+// An issued permit (status 1).
+bool TpcApplyList::currentIsIssued() {
+    if (Kind != TApplyListKind::Permit || !rows_->Active() || rows_->IsEmpty())
+        return false;
+    return rows_->FieldByName(texts(Kind).statusField).AsString() == QStringLiteral("1");
+}
+
 void TpcApplyList::DoRowChanged() {
     if (!frmApplyList)
         return;
@@ -141,6 +150,7 @@ void TpcApplyList::DoRowChanged() {
     frmApplyList->ui().btnOpen->setEnabled(drawnUp && OnOpen);
     frmApplyList->ui().btnView->setEnabled(rows_->Active() && !rows_->IsEmpty() && OnView);
     frmApplyList->ui().btnImages->setEnabled(rows_->Active() && !rows_->IsEmpty() && OnImages);
+    frmApplyList->ui().btnRelocation->setEnabled(currentIsIssued() && OnRelocation);
 }
 
 void TpcApplyList::act(const Action& action, bool drawnUpOnly) {
@@ -185,4 +195,9 @@ void TpcApplyList::DoChange() {
         return;
     OnChange();
     RefreshList();
+}
+
+void TpcApplyList::DoRelocation() {
+    if (currentIsIssued())
+        act(OnRelocation, false);
 }

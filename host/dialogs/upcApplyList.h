@@ -39,6 +39,9 @@ public:
     std::function<bool()> OnNew;
     // Draws up the change of an issued permit; "变更" is shown only when the creator gives one.
     std::function<bool()> OnChange;
+    // Opens the relocation-buyer register of an issued permit; "回迁房管理" is shown only when the
+    // creator gives one.
+    Action OnRelocation;
 
     void BindContext(const HostContext& context) override;
 
@@ -54,12 +57,14 @@ public:
     void DoView();
     void DoImages();
     void DoChange();
+    void DoRelocation();
 
     // The rows shown, in their order.
     TClientDataSet* Applications() const { return rows_.get(); }
 
 private:
     bool currentIsDrawnUp();
+    bool currentIsIssued();
     void act(const Action& action, bool drawnUpOnly = true);
 
     std::unique_ptr<TClientDataSet> rows_;

@@ -1,6 +1,7 @@
 #include "QuorlithPackage.h"
 
 #include "applications/ApplicationsEntries.h"
+#include "contracts/AgencyEntries.h"
 #include "login/LoginEntries.h"
 #include "register/RegisterEntries.h"
 #include "surveying/SurveyingEntries.h"
@@ -19,6 +20,7 @@ QList<PluginEntry> Entries() {
     entries += SurveyingEntries::Entries();
     entries += ApplicationsEntries::Entries();
     entries += TransferEntries::Entries();
+    entries += AgencyEntries::Entries();
     return entries;
 }
 

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,8 +120,8 @@ namespace {
 // (the menus go by area, the entry list by plug-in folder).
 QStringList shownEntries(MainWindow& w) {
     QStringList names;
-    for (MenuArea area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications, MenuArea::Materials,
-                          MenuArea::Contracts, MenuArea::Transfer}) {
+    for (MenuArea area : {MenuArea::Register, MenuArea::Surveying, MenuArea::Applications,
+                          MenuArea::Materials, MenuArea::Contracts, MenuArea::Transfer}) {
         for (const QAction* a : w.menu(area)->actions()) {
             if (a->isVisible() && !a->isSeparator() && a->isEnabled())
                 names << a->objectName();
@@ -132,7 +133,11 @@ QStringList shownEntries(MainWindow& w) {
 
 QStringList entriesFor(EntryUsers who) {
     QStringList names;
-    for (const PluginEntry& e : QuorlithPackage::Entries() + ApplyListEntries::Entries()) {
+    // In the order the shell shows them: menu by menu, each in the order of the list.
+    QList<PluginEntry> entries = QuorlithPackage::Entries() + ApplyListEntries::Entries();
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PluginEntry& a, const PluginEntry& b) { return a.Menu < b.Menu; });
+    for (const PluginEntry& e : entries) {
         if (static_cast<int>(e.Users) & static_cast<int>(who))
             names << e.ObjectName;
     }
