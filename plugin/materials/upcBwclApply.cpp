@@ -679,28 +679,3 @@ void TpcBwclApply::DoCloseChoose() {
     if (frmdatachoose)
         frmdatachoose->SetModalResult(TfrmBasic::mrCancel);
 }
-
-// --- capture, viewing and commit: filled in by their own steps
-
-void TpcBwclApply::DoChangScanMode() {}
-void TpcBwclApply::LoadPicture() {}
-void TpcBwclApply::DoScan() {}
-void TpcBwclApply::DoTakePhotos() {}
-void TpcBwclApply::SaveCurrentPicturePath() {}
-void TpcBwclApply::DoAddPage() {}
-void TpcBwclApply::DoImgBrowse() {}
-void TpcBwclApply::DoPrePage() {}
-void TpcBwclApply::DoNextPage() {}
-void TpcBwclApply::DoDelPage() {}
-void TpcBwclApply::DeletePicture() {}
-void TpcBwclApply::DoZoomIn() {}
-void TpcBwclApply::DoZoomOut() {}
-void TpcBwclApply::DoRotateRight() {}
-void TpcBwclApply::DoRotateLeft() {}
-void TpcBwclApply::DoImgMouseDown() {}
-void TpcBwclApply::DoImgMouseMove() {}
-void TpcBwclApply::DoImgMouseUp() {}
-void TpcBwclApply::DoCommit() {}
-void TpcBwclApply::FillPicture() {}
-void TpcBwclApply::DisplayDrawing(const QString&) {}
-void TpcBwclApply::SetImgMouseAction() {}
