@@ -4,6 +4,7 @@
 #include "data/TdmBasicService.h"
 #include "forms/UserInteraction.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -131,8 +132,12 @@ bool TVqPrintControl::ExecPrint(const QString& templateName, const QString& key,
     }
     if (!userInteraction().ChoosePrinter(printer, QStringLiteral("打印")))
         return false;
-    document.print(&printer);
+    // Qt reports no error when a PDF cannot be written: the file chosen is replaced, and a file that
+    // is not there afterwards means the print failed.
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (toFile && QFileInfo::exists(printer.outputFileName()) && !QFile::remove(printer.outputFileName()))
+        return tell(QStringLiteral("无法写入文件 %1").arg(printer.outputFileName()));
+    document.print(&printer);
     if (printer.printerState() == QPrinter::Error ||
         (toFile && QFileInfo(printer.outputFileName()).size() <= 0))
         return tell(toFile ? QStringLiteral("无法写入文件 %1").arg(printer.outputFileName())
