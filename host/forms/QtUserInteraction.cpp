@@ -102,7 +102,8 @@ QString QtUserInteraction::GetSaveFileName(const QString& caption, const QString
 
 std::optional<QString> QtUserInteraction::GetPassword(const QString& title, const QString& label) {
     bool ok = false;
-    const QString text = QInputDialog::getText(activeParent(), title, label, QLineEdit::Password, QString(), &ok);
+    const QString text =
+        QInputDialog::getText(activeParent(), title, label, QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
     return text;

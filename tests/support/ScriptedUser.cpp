@@ -134,7 +134,8 @@ QString ScriptedUser::GetSaveFileName(const QString& caption, const QString&, co
 std::optional<QString> ScriptedUser::GetPassword(const QString& title, const QString& label) {
     messages_.push_back({title, label, "password", true});
     if (passwords_.empty()) {
-        ADD_FAILURE() << "unexpected password prompt: [" << title.toStdString() << "] " << label.toStdString();
+        ADD_FAILURE() << "unexpected password prompt: [" << title.toStdString() << "] "
+                      << label.toStdString();
         return std::nullopt;
     }
     const Secret secret = passwords_.front();
