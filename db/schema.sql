@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 6
+-- schema-version: 7
 
 -- Developers, agencies and enterprises
 
@@ -2114,6 +2114,16 @@ CREATE TABLE PLRM.UM_CONFIGXML (
     XMLTEXT CLOB,
     CHANGED DATE,
     CONSTRAINT PK_UM_CONFIGXML PRIMARY KEY (APPNAME, GROUPNAME)
+);
+
+-- Report templates of the print control (TVqPrintControl), by name: QUERYSQL reads the row to
+-- print, its key given as the parameter :KEY; BODY is plain text whose {{COLUMN}} placeholders
+-- take that row's values.
+CREATE TABLE PLRM.UM_PRINTTEMPLATE (
+    TEMPLATENAME VARCHAR2(100) NOT NULL,
+    QUERYSQL VARCHAR2(4000),
+    BODY CLOB,
+    CONSTRAINT PK_UM_PRINTTEMPLATE PRIMARY KEY (TEMPLATENAME)
 );
 
 -- Property-service rooms of a community (TCQJY_WYYF).

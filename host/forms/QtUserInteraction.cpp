@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace {
@@ -94,4 +98,19 @@ QString QtUserInteraction::GetOpenFileName(const QString& caption, const QString
 QString QtUserInteraction::GetSaveFileName(const QString& caption, const QString& dir,
                                            const QString& filter) {
     return QFileDialog::getSaveFileName(activeParent(), caption, dir, filter);
+}
+
+std::optional<QString> QtUserInteraction::GetPassword(const QString& title, const QString& label) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(activeParent(), title, label, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+bool QtUserInteraction::ChoosePrinter(QPrinter& printer, const QString& title) {
+    QPrintDialog dialog(&printer, activeParent());
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }

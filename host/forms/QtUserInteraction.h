@@ -11,4 +11,6 @@ public:
     void ShowMessage(const QString& text) override;
     QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    std::optional<QString> GetPassword(const QString& title, const QString& label) override;
+    bool ChoosePrinter(QPrinter& printer, const QString& title) override;
 };

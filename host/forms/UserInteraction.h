@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // The one seam for the person at the screen. Every modal form, message box, question and file
@@ -38,6 +40,13 @@ public:
     // File dialogs; an empty string when the user cancelled.
     virtual QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+
+    // Asks for a secret (the input is masked); nothing when the user cancelled. Callers keep the
+    // answer only as long as they need it and never log it.
+    virtual std::optional<QString> GetPassword(const QString& title, const QString& label) = 0;
+
+    // The print dialog: the user sets up `printer` (a printer or a PDF file). False when cancelled.
+    virtual bool ChoosePrinter(QPrinter& printer, const QString& title) = 0;
 
     // The installed instance. Until one is installed, a Qt implementation is used.
     static UserInteraction& instance();

@@ -53,6 +53,7 @@ void TpcLogin::FillUser(TSysUser& user, const AccountInfo& account) {
     TEmployee* employee = user.GetEmployee();
     employee->SerialNumber = account.employeeSn ? QString::number(account.employeeSn) : QString();
     employee->Name = account.employeeName;
+    employee->CertificateID = account.certificateId;
     TDEPARTMENT* department = employee->GetDepartment();
     department->SerialNumber = account.departmentSn ? QString::number(account.departmentSn) : QString();
     department->Name = account.departmentName;

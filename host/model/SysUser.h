@@ -28,6 +28,7 @@ class TEmployee {
 public:
     QString SerialNumber;
     QString Name;
+    QString CertificateID; // names the signing certificate under sys/cert/; empty: the employee does not sign
     TDEPARTMENT* GetDepartment() { return &department_; }
     const TDEPARTMENT* GetDepartment() const { return &department_; }
 

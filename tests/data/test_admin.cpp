@@ -149,6 +149,37 @@ TEST(Admin, CreateUserTakesThePasswordFromStandardInput) {
     EXPECT_EQ(service->QueryDataSet()->FieldByName(QStringLiteral("n")).AsInteger(), 1);
 }
 
+TEST(Admin, SetCertificateNamesTheEmployeesCertificateAndRefusesOtherNames) {
+    TestHost host;
+    const QString home = host.folder() + QStringLiteral("/home");
+    ASSERT_EQ(admin(home, {QStringLiteral("demo")}, "pw\n").code, 0);
+    const auto stored = [&] {
+        return admin(home,
+                     {QStringLiteral("sql"),
+                      QStringLiteral("select e.CERTIFICATEID from PLRM.UM_EMPLOYEE e, PLRM.UM_SYSUSER u "
+                                     "where u.EMPLOYEESN = e.EMPLOYEESN and u.LOGINNAME = 'demo'")})
+            .out;
+    };
+    AdminRun r =
+        admin(home, {QStringLiteral("set-certificate"), QStringLiteral("demo"), QStringLiteral("Emp-01_a")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("sys/cert/Emp-01_a.p12"))) << r.out.toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("CERTIFICATEID\nEmp-01_a\n"));
+
+    for (const QString& bad : {QStringLiteral("../x"), QStringLiteral("a b"), QStringLiteral("证书")}) {
+        r = admin(home, {QStringLiteral("set-certificate"), QStringLiteral("demo"), bad});
+        EXPECT_EQ(r.code, 2) << bad.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String("letters, digits"))) << r.err.toStdString();
+    }
+    EXPECT_NE(
+        admin(home, {QStringLiteral("set-certificate"), QStringLiteral("nobody"), QStringLiteral("x")}).code,
+        0);
+    EXPECT_EQ(stored(), QStringLiteral("CERTIFICATEID\nEmp-01_a\n"));
+
+    ASSERT_EQ(admin(home, {QStringLiteral("set-certificate"), QStringLiteral("demo")}).code, 0);
+    EXPECT_EQ(stored(), QStringLiteral("CERTIFICATEID\n\n"));
+}
+
 TEST(Admin, DemoLoadsOnceIntoAFreshFolder) {
     TestHost host;
     const QString home = host.folder() + QStringLiteral("/home");

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 ScriptedUser::~ScriptedUser() {
@@ -11,6 +12,10 @@ ScriptedUser::~ScriptedUser() {
         ADD_FAILURE() << answers_.size() << " queued answer(s) never asked for";
     if (!files_.empty())
         ADD_FAILURE() << files_.size() << " queued file name(s) never asked for";
+    if (!passwords_.empty())
+        ADD_FAILURE() << passwords_.size() << " queued password(s) never asked for";
+    if (!printers_.empty())
+        ADD_FAILURE() << printers_.size() << " queued print dialog(s) never shown";
 }
 
 void ScriptedUser::answer(bool yes) {
@@ -23,6 +28,14 @@ void ScriptedUser::expectForm(const QString& objectName, FormDriver driver) {
 
 void ScriptedUser::expectFile(const QString& path) {
     files_.push_back(path);
+}
+
+void ScriptedUser::expectPassword(std::optional<QString> secret) {
+    passwords_.push_back(secret ? Secret{true, *secret} : Secret{});
+}
+
+void ScriptedUser::expectPrinter(const QString& pdfPath) {
+    printers_.push_back(pdfPath);
 }
 
 ScriptedUser::Message ScriptedUser::lastMessage() const {
@@ -116,4 +129,33 @@ QString ScriptedUser::GetOpenFileName(const QString& caption, const QString&, co
 
 QString ScriptedUser::GetSaveFileName(const QString& caption, const QString&, const QString&) {
     return takeFile(caption);
+}
+
+std::optional<QString> ScriptedUser::GetPassword(const QString& title, const QString& label) {
+    messages_.push_back({title, label, "password", true});
+    if (passwords_.empty()) {
+        ADD_FAILURE() << "unexpected password prompt: [" << title.toStdString() << "] "
+                      << label.toStdString();
+        return std::nullopt;
+    }
+    const Secret secret = passwords_.front();
+    passwords_.pop_front();
+    if (!secret.given)
+        return std::nullopt;
+    return secret.text;
+}
+
+bool ScriptedUser::ChoosePrinter(QPrinter& printer, const QString& title) {
+    messages_.push_back({title, QString(), "print", true});
+    if (printers_.empty()) {
+        ADD_FAILURE() << "unexpected print dialog: " << title.toStdString();
+        return false;
+    }
+    const QString path = printers_.front();
+    printers_.pop_front();
+    if (path.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The person at the screen, scripted: records every message with its title and kind, answers
@@ -35,6 +36,10 @@ public:
     void expectForm(const QString& objectName, FormDriver driver);
     // Queues the file name the next file dialog returns (empty: the user cancels).
     void expectFile(const QString& path);
+    // Queues what the user types into the next password prompt (nothing: the user cancels).
+    void expectPassword(std::optional<QString> secret);
+    // Queues the PDF file the next print dialog prints to (empty: the user cancels).
+    void expectPrinter(const QString& pdfPath);
 
     const std::vector<Message>& messages() const { return messages_; }
     // The last message, or an empty one when there was none.
@@ -50,6 +55,10 @@ public:
     void ShowMessage(const QString& text) override;
     QString GetOpenFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString GetSaveFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    // Recorded as a message of kind "password" (the label as its text; the answer is never recorded).
+    std::optional<QString> GetPassword(const QString& title, const QString& label) override;
+    // Recorded as a message of kind "print".
+    bool ChoosePrinter(QPrinter& printer, const QString& title) override;
 
 private:
     bool takeAnswer(const Message& question);
@@ -64,4 +73,10 @@ private:
     std::deque<bool> answers_;
     std::deque<ExpectedForm> forms_;
     std::deque<QString> files_;
+    struct Secret {
+        bool given = false; // false: the user cancels
+        QString text;
+    };
+    std::deque<Secret> passwords_;
+    std::deque<QString> printers_;
 };

@@ -139,3 +139,13 @@ TEST(DevLogin, AnAgencyLoginAfterADeveloperLoginKeepsTheDeveloperRecord) {
     EXPECT_EQ(controller.KFS->AsString("KFSNAME"), "开发商31");
     EXPECT_EQ(controller.Agent->AsString("AGENTNAME"), "代理32");
 }
+
+TEST(DevLogin, TheLoggedInEmployeeCarriesItsCertificateIdentifier) {
+    TestHost host;
+    seedEnterprise(host, "31", 1, 0);
+    host.exec("update PLRM.UM_EMPLOYEE set CERTIFICATEID = 'emp-31'");
+    TpcDevLogin controller;
+    controller.BindDataService(&host.service());
+    EXPECT_EQ(login(host, controller, "user31", kPassword), 1);
+    EXPECT_EQ(controller.SysUser()->GetEmployee()->CertificateID, "emp-31");
+}
