@@ -36,6 +36,7 @@ class FirstRegSurveying : public ::testing::Test {
 protected:
     void SetUp() override {
         host.loginDeveloper();
+        surveying(true);
         building1 = host.demo().buildingSn[0];
         surveyed1 = host.value(QString("select FCCH_SPFSN from PLRM.FCCH_CQJY_SPF where SPFDH='1栋' and "
                                        "FCCH_CHGLSN=%1")
@@ -65,6 +66,12 @@ protected:
         host.exec(QString("insert into PLRM.FCCH_CQJY_SPF_FWFHB (PARENTID, CHILDID) values (%1, %2)")
                       .arg(surveyed1)
                       .arg(key));
+    }
+
+    void surveying(bool on) {
+        host.exec(
+            QString("update PLRM.UM_APPVARIABLE set VARVALUE='%1' where VARNAME='启用Velmar企业版测绘系统'")
+                .arg(on ? "是" : "否"));
     }
 
     // The surveying result the user picks in the search (by its building number), or cancels.
@@ -102,9 +109,7 @@ protected:
     // Runs the wizard over a new application that has 1栋 picked.
     void run(const Drive& drive, bool devCopies = true) {
         host.bind(c);
-        c.UseSurveySystem = true;
-        if (devCopies)
-            c.ApplyRecord()->Set("SOURCESPF", "DEVSPF");
+        surveying(devCopies);
         host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
         host.user().expectForm("frmRightsRegistryDev", [&](QDialog& d) {
             auto& f = static_cast<TfrmRightsRegistryDev&>(d);
@@ -429,15 +434,15 @@ TEST_F(FirstRegSurveying, FloorPlanOfTheCurrentUnit) {
 }
 
 TEST_F(FirstRegSurveying, OnlyDeveloperCopyApplicationsCompare) {
-    for (const bool devCopies : {true, false}) {
-        SCOPED_TRACE(devCopies);
+    // With the surveying system a new application keeps developer copies and compares; without it
+    // the comparison is neither shown nor offered.
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        surveying(on);
         TpcFirstRegApply fresh;
         host.bind(fresh);
-        fresh.UseSurveySystem = true;
-        if (devCopies)
-            fresh.ApplyRecord()->Set("SOURCESPF", "DEVSPF");
-        bool enabled = !devCopies;
-        bool visible = false;
+        bool enabled = !on;
+        bool visible = !on;
         host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
         host.user().expectForm("frmRightsRegistryDev", [&](QDialog& d) {
             const auto& u = static_cast<TfrmRightsRegistryDev&>(d).ui();
@@ -446,8 +451,9 @@ TEST_F(FirstRegSurveying, OnlyDeveloperCopyApplicationsCompare) {
             return 2;
         });
         fresh.ShowHouseRegForm();
-        EXPECT_EQ(enabled, devCopies);
-        EXPECT_TRUE(visible);
+        EXPECT_EQ(fresh.ApplyRecord()->AsString("SOURCESPF"), on ? "DEVSPF" : "");
+        EXPECT_EQ(enabled, on);
+        EXPECT_EQ(visible, on);
     }
 }
 
