@@ -1,0 +1,308 @@
+#include "TestHost.h"
+#include "applications/ApplicationsEntries.h"
+#include "applications/Form_RightsRegistryDev.h"
+#include "applications/upcFirstRegApply.h"
+#include "controls/TSkinColorDBGrid.h"
+#include "data/DbEngine.h"
+#include "data/TClientDataSet.h"
+#include "data/TdmBasicService.h"
+#include "model/DomainRecords.h"
+#include "register/Form_updateFHinfo.h"
+#include "util/Gbk.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kWizard = "frmRightsRegistryDev";
+const QString kConfirm = "确定(&O)";
+const QString kStored = "商品房初始登记整栋提交成功！";
+const QString kFailed = "商品房初始登记整栋提交失败！";
+const QString kSerialRule = "系统保留商品房初始登记流水号";
+// A location as a person may type it: quotes and a percent sign reach the rows as typed.
+const QString kLocation = "示范路'1号\"%s";
+
+using Drive = std::function<void(TpcFirstRegApply&, TfrmRightsRegistryDev&)>;
+
+QStringList logLines(TestHost& host) {
+    QFile f(host.path("log\\ExceptionLog.err"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text;
+    EXPECT_TRUE(Gbk::decode(f.readAll(), text));
+    return text.split("\r\n", Qt::SkipEmptyParts);
+}
+
+class FirstRegCommit : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        host.loginDeveloper();
+        building = QString::number(host.demo().buildingSn[0]);
+        units = host.demo().unitsPerBuilding;
+        devCopies = GetParam();
+        host.exec(
+            QString("update PLRM.UM_APPVARIABLE set VARVALUE='%1' where VARNAME='启用Velmar企业版测绘系统'")
+                .arg(devCopies ? "是" : "否"));
+    }
+
+    // Walks from the building page to the last page and presses "确定(&O)" there.
+    void walkAndConfirm(TfrmRightsRegistryDev& f) {
+        const auto& u = f.ui();
+        for (int i = 0; i < 4 && u.btn_next->text() != kConfirm; ++i)
+            u.btn_next->click();
+        QStringList told;
+        for (const auto& m : host.user().messages())
+            told << m.title + "|" + m.text;
+        ASSERT_EQ(u.btn_next->text(), kConfirm) << u.Page->currentIndex() << told.join("\n").toStdString();
+        u.btn_next->click();
+    }
+
+    // A new application over 1栋: picked from the search the wizard opens with, the location typed.
+    bool drawUp(TpcFirstRegApply& c, const Drive& atLastPage = {}) {
+        host.bind(c);
+        host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
+        host.user().expectForm(kWizard, [&](QDialog& d) {
+            auto& f = static_cast<TfrmRightsRegistryDev&>(d);
+            EXPECT_TRUE(c.SearchData->Locate("SPFDH", "1栋"));
+            c.DoAddFromSearch();
+            f.ui().XMZL_SPFQQW->setText(kLocation);
+            if (atLastPage) {
+                const auto& u = f.ui();
+                for (int i = 0; i < 4; ++i)
+                    u.btn_next->click();
+                atLastPage(c, f);
+            } else {
+                walkAndConfirm(f);
+            }
+            return 2;
+        });
+        return c.ShowHouseRegForm();
+    }
+
+    // Opens a stored application from the list and commits it as it is.
+    bool reopenAndCommit(const QString& key) {
+        host.user().expectForm(kWizard, [&](QDialog& d) {
+            walkAndConfirm(static_cast<TfrmRightsRegistryDev&>(d));
+            return 2;
+        });
+        return ApplicationsEntries::OpenFirstRegistration(host.context(), key);
+    }
+
+    QString unitTable() const { return devCopies ? "PLRM.DEV_FWFHB" : "PLRM.CQJY_FWFHB"; }
+    QString unitLinks() const { return devCopies ? "PLRM.CQDJ_SPFQQ_DEVFWFHB" : "PLRM.CQDJ_SPFQQ_FWFHB"; }
+    QString buildingLinks() const { return devCopies ? "PLRM.CQDJ_SPFQQ_DEVSPF" : "PLRM.CQDJ_SPFQQ_SPF"; }
+    QString buildingTable() const { return devCopies ? "PLRM.DEV_SPF" : "PLRM.CQJY_SPF"; }
+
+    // What the application holds, as rows a peer would read.
+    QStringList held(const QString& app) {
+        return {
+            host.value("select ZX_FLAG_SPFQQ || '|' || QQH || '|' || nvl(SOURCESPF,'-') || '|' || XMZL_SPFQQ "
+                       "from PLRM.CQDJ_SPFQQ where CQDJ_SPFQQSN=" +
+                       app),
+            QString::number(host.count("select * from PLRM.CQDJ_SPFQQ_REQUEST where CQDJ_SPFQQSN=" + app)),
+            host.value(QString("select count(*) from %1 where PARENTID=%2 and CHILDID=%3")
+                           .arg(buildingLinks(), app, building)),
+            host.value(QString("select count(*) from %1 where PARENTID=%2").arg(unitLinks(), app)),
+            host.value(QString("select count(*) from %1 f, PLRM.CQJY_SPF_FWFHB r where "
+                               "r.CHILDID=f.CQJY_FWFHSN and r.PARENTID=%2 and f.QQ_FLAG_FWFHB=-1")
+                           .arg(unitTable(), building)),
+            host.value(QString("select QQ_FLAG from %1 where CQJY_SPFSN=%2").arg(buildingTable(), building)),
+        };
+    }
+
+    TestHost host;
+    QString building;
+    int units = 0;
+    bool devCopies = false;
+};
+
+TEST_P(FirstRegCommit, ANewApplicationStoresEverythingAndAReopenedOneTheSameRows) {
+    TpcFirstRegApply c;
+    EXPECT_TRUE(drawUp(c));
+    EXPECT_EQ(host.user().lastMessage().title, "商品房初始登记整栋提示");
+    EXPECT_EQ(host.user().lastMessage().text, kStored);
+    const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ");
+    ASSERT_LT(app.toLongLong(), 0) << "a drawn-up application has a negative key";
+    const QString qqh = host.value("select QQH from PLRM.CQDJ_SPFQQ");
+    EXPECT_FALSE(qqh.isEmpty());
+    const QStringList first = held(app);
+    const QString units_ = QString::number(units);
+    EXPECT_EQ(first, (QStringList{"-6|" + qqh + "|" + (devCopies ? "DEVSPF" : "-") + "|" + kLocation, "1",
+                                  "1", units_, units_, "2"}));
+    EXPECT_EQ(host.column("select Logs from PLRM.UM_Log where EntityType='HOUSEREG'"),
+              QStringList{"成功拟定了项目坐落为\"" + kLocation + "\"的初始登记申请。"});
+    if (devCopies) {
+        // The copy of the register building and of each of its units.
+        EXPECT_EQ(host.value("select SPFDH from PLRM.DEV_SPF where CQJY_SPFSN=" + building), "1栋");
+        EXPECT_EQ(host.count("select * from PLRM.DEV_SPF_FWFHB where PARENTID=" + building), units);
+        EXPECT_EQ(host.value("select count(*) from PLRM.CQJY_FWFHB f, PLRM.CQJY_SPF_FWFHB r where "
+                             "r.CHILDID=f.CQJY_FWFHSN and r.PARENTID=" +
+                             building + " and f.QQ_FLAG_FWFHB=0"),
+                  units_)
+            << "the register units stay free";
+    }
+    EXPECT_EQ(
+        host.column(QString("select RESERVEDNO from PLRM.UM_RESERVEDNUMBER where RULENAME='%1' and STATE=1")
+                        .arg(kSerialRule)),
+        QStringList{qqh})
+        << "the serial number stays with the application";
+
+    host.user().clearMessages();
+    EXPECT_TRUE(reopenAndCommit(app));
+    EXPECT_EQ(host.user().lastMessage().text, kStored);
+    EXPECT_EQ(held(app), first) << "an unchanged application stores the same rows";
+    EXPECT_EQ(host.count("PLRM.CQDJ_SPFQQ"), 1);
+    const QStringList logs =
+        host.column("select Logs from PLRM.UM_Log where EntityType='HOUSEREG' order by LogDateTime, Id");
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_TRUE(logs.contains("成功修改了项目坐落为\"" + kLocation + "\"的初始登记申请。"));
+}
+
+TEST_P(FirstRegCommit, AReopenedApplicationLoadsItsBuildingsUnitsAndPairs) {
+    TpcFirstRegApply first;
+    ASSERT_TRUE(drawUp(first));
+    const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ");
+    // Another application holds one further unit of the register: it is not offered here.
+    host.user().expectForm(kWizard, [&](QDialog& d) {
+        auto& f = static_cast<TfrmRightsRegistryDev&>(d);
+        const auto& u = f.ui();
+        EXPECT_EQ(u.GridBuild->DataSet()->RecordCount(), 1);
+        EXPECT_EQ(u.XMZL_SPFQQW->text(), kLocation);
+        EXPECT_EQ(u.btn_GetCH->isHidden(), !devCopies);
+        EXPECT_EQ(u.Page->currentIndex(), 0);
+        return 2;
+    });
+    TClientDataSet row;
+    ASSERT_TRUE(
+        host.service().GetQueryBySQL(row, "select * from PLRM.CQDJ_SPFQQ where CQDJ_SPFQQSN=" + app, -1));
+    TpcFirstRegApply c;
+    host.bind(c);
+    c.IsEdit = true;
+    c.ApplicationRow = &row;
+    c.ShowHouseRegForm();
+    TCQJY_SPF* b = c.ApplyRecord()->GetCQJY_SPFList().First();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(QString::number(b->AsInteger("CQJY_SPFSN")), building);
+    EXPECT_EQ(b->GetCQJY_FWFHBList().Count(), units);
+    EXPECT_EQ(c.CommunityID, host.demo().communityId);
+    ASSERT_EQ(c.PairLists.size(), 1);
+    EXPECT_EQ(c.PairLists.first().first, building);
+    const TPreShowDataList& pairs = *c.PairLists.first().second;
+    if (!devCopies) {
+        EXPECT_EQ(pairs.GetCount(), 0) << "register applications make no pairs";
+        return;
+    }
+    ASSERT_EQ(pairs.GetCount(), units);
+    for (int i = 0; i < pairs.GetCount(); ++i) {
+        const TPreShowData* p = pairs.GetItems(i);
+        ASSERT_TRUE(p->regHouse && p->jyHouse);
+        EXPECT_EQ(p->regHouse->AsInteger("CQJY_FWFHSN"), p->jyHouse->AsInteger("CQJY_FWFHSN"));
+        EXPECT_EQ(p->jyHouse->AsString("FH_WHOLE"),
+                  p->jyHouse->AsString("DISPLAYLAYER") + p->jyHouse->AsString("FH"));
+    }
+}
+
+TEST_P(FirstRegCommit, AFailedBatchStoresNothingGivesTheNumberBackAndARetryStoresAsAFirstAttempt) {
+    const QStringList tables = {"PLRM.CQDJ_SPFQQ",        "PLRM.CQDJ_SPFQQ_REQUEST",
+                                "PLRM.CQDJ_SPFQQ_SPF",    "PLRM.CQDJ_SPFQQ_FWFHB",
+                                "PLRM.CQDJ_SPFQQ_DEVSPF", "PLRM.CQDJ_SPFQQ_DEVFWFHB",
+                                "PLRM.DEV_SPF",           "PLRM.DEV_FWFHB",
+                                "PLRM.DEV_SPF_FWFHB",     "PLRM.UM_LOG"};
+    auto counts = [&] {
+        QStringList n;
+        for (const QString& t : tables)
+            n << QString::number(host.count(t));
+        n << host.value("select count(*) from PLRM.CQJY_FWFHB where QQ_FLAG_FWFHB<>0");
+        return n.join(',');
+    };
+    const QString before = counts();
+    int failures = 0;
+    TpcFirstRegApply c;
+    const bool stored = drawUp(c, [&](TpcFirstRegApply& c, TfrmRightsRegistryDev& f) {
+        for (int position = 1; position < 200; ++position) {
+            SCOPED_TRACE(position);
+            host.user().clearMessages();
+            host.service().engine().faults().failStatement = position;
+            f.ui().btn_next->click();
+            const int struck = host.service().engine().faults().failedStatements;
+            host.service().engine().faults() = FaultPlan();
+            if (!struck || f.isHidden())
+                break;
+            // A fault may strike the reservation of a number, before anything is composed.
+            const QString told = host.user().lastMessage().text;
+            EXPECT_TRUE(told == kFailed || told.startsWith("由于服务器资源正忙")) << told.toStdString();
+            failures += told == kFailed ? 1 : 0;
+            EXPECT_EQ(counts(), before);
+            EXPECT_EQ(f.ui().btn_next->text(), kConfirm) << "the wizard stays on its last page";
+            EXPECT_EQ(c.ApplyRecord()->RecordState(), TBasicDTO::stNew);
+            EXPECT_EQ(
+                host.count(QString("select * from PLRM.UM_RESERVEDNUMBER where RULENAME='%1' and STATE=1")
+                               .arg(kSerialRule)),
+                0);
+        }
+        if (!f.isHidden())
+            f.ui().btn_next->click();
+    });
+    EXPECT_TRUE(stored);
+    EXPECT_GT(failures, 5) << "the batch failed at several positions";
+    EXPECT_EQ(logLines(host).size(), failures);
+    EXPECT_TRUE(logLines(host).first().contains(":TpcFirstRegApply.CommitPresell发生异常("));
+    const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ");
+    const QString u = QString::number(units);
+    const QStringList now = held(app);
+    EXPECT_EQ(now.mid(1), (QStringList{"1", "1", u, u, "2"}));
+    EXPECT_EQ(host.count("PLRM.UM_LOG"), 1);
+}
+
+TEST_P(FirstRegCommit, WithoutASerialNumberOrARegistrationNumberNothingIsStored) {
+    const struct {
+        const char* story;
+        std::function<void(TfrmRightsRegistryDev&)> spoil;
+        QString told;
+    } cases[] = {
+        {"no registration number to reserve",
+         [&](TfrmRightsRegistryDev& f) {
+             f.ui().crbGetDJZH->setChecked(true);
+             host.exec("delete from PLRM.UM_NUMBERRULE where RULENAME='系统保留商品房初始登记登记号'");
+         },
+         "由于服务器资源正忙，暂时无法获取商品房初始登记登记号，请稍后再试。"},
+        {"no serial number",
+         [&](TfrmRightsRegistryDev&) {
+             host.service().engine().faults().busy = true; // the service hands out no number
+         },
+         "由于服务器资源正忙，暂时无法获取商品房初始登记流水号，请稍后再试。"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.story);
+        TpcFirstRegApply c;
+        bool open = false;
+        drawUp(c, [&](TpcFirstRegApply&, TfrmRightsRegistryDev& f) {
+            k.spoil(f);
+            host.user().clearMessages();
+            f.ui().btn_next->click();
+            host.service().engine().faults() = FaultPlan();
+            open = !f.isHidden();
+        });
+        EXPECT_TRUE(open);
+        EXPECT_TRUE(host.user().sawText(k.told));
+        EXPECT_EQ(host.count("PLRM.CQDJ_SPFQQ"), 0);
+        EXPECT_EQ(host.count(QString("select * from PLRM.UM_RESERVEDNUMBER where RULENAME='%1' and STATE=1")
+                                 .arg(kSerialRule)),
+                  0)
+            << "no number stays held";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, FirstRegCommit, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("DeveloperCopies") : std::string("Register");
+                         });
+
+} // namespace
