@@ -65,13 +65,15 @@ protected:
     }
 
     // A new application over 1栋: picked from the search the wizard opens with, the location typed.
-    bool drawUp(TpcFirstRegApply& c, const Drive& atLastPage = {}) {
+    bool drawUp(TpcFirstRegApply& c, const Drive& atLastPage = {}, const QStringList& numbers = {"1栋"}) {
         host.bind(c);
         host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
         host.user().expectForm(kWizard, [&](QDialog& d) {
             auto& f = static_cast<TfrmRightsRegistryDev&>(d);
-            EXPECT_TRUE(c.SearchData->Locate("SPFDH", "1栋"));
-            c.DoAddFromSearch();
+            for (const QString& number : numbers) {
+                EXPECT_TRUE(c.SearchData->Locate("SPFDH", number)) << number.toStdString();
+                c.DoAddFromSearch();
+            }
             f.ui().XMZL_SPFQQW->setText(kLocation);
             if (atLastPage) {
                 const auto& u = f.ui();
@@ -297,6 +299,48 @@ TEST_P(FirstRegCommit, WithoutASerialNumberOrARegistrationNumberNothingIsStored)
                                  .arg(kSerialRule)),
                   0)
             << "no number stays held";
+    }
+}
+
+TEST_P(FirstRegCommit, ABuildingRemovedFromAnOpenedApplicationIsFreedAndTheRegisterKept) {
+    TpcFirstRegApply first;
+    ASSERT_TRUE(drawUp(first, {}, {"1栋", "2栋"}));
+    const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ");
+    const QString second = QString::number(host.demo().buildingSn[1]);
+    const QString registerRows =
+        QString("select count(*) from PLRM.CQJY_FWFHB f, PLRM.CQJY_SPF_FWFHB r where "
+                "r.CHILDID=f.CQJY_FWFHSN and r.PARENTID=%1")
+            .arg(second);
+    const QString unitsOfSecond = host.value(registerRows);
+    ASSERT_EQ(unitsOfSecond, QString::number(units));
+
+    host.user().expectForm(kWizard, [&](QDialog& d) {
+        auto& f = static_cast<TfrmRightsRegistryDev&>(d);
+        TClientDataSet* rows = f.ui().GridBuild->DataSet();
+        EXPECT_TRUE(rows->Locate("SPFDH", "2栋"));
+        host.user().answer(true);
+        f.ui().btn_DelBuild->click();
+        walkAndConfirm(f);
+        return 2;
+    });
+    EXPECT_TRUE(ApplicationsEntries::OpenFirstRegistration(host.context(), app));
+    EXPECT_EQ(host.user().lastMessage().text, kStored);
+
+    // The register building and its units stay, free again.
+    EXPECT_EQ(host.count("select * from PLRM.CQJY_SPF where CQJY_SPFSN=" + second), 1);
+    EXPECT_EQ(host.value(registerRows), unitsOfSecond);
+    EXPECT_EQ(host.value(registerRows + " and f.QQ_FLAG_FWFHB<>0"), "0");
+    EXPECT_EQ(host.value("select nvl(QQ_FLAG,0) from PLRM.CQJY_SPF where CQJY_SPFSN=" + second), "0");
+    // Nothing of this application points at it any more; the other building is kept.
+    EXPECT_EQ(
+        host.count(
+            QString("select * from %1 where PARENTID=%2 and CHILDID=%3").arg(buildingLinks(), app, second)),
+        0);
+    EXPECT_EQ(host.count(QString("select * from %1 where PARENTID=%2").arg(unitLinks(), app)), units);
+    EXPECT_EQ(held(app).mid(2), (QStringList{"1", QString::number(units), QString::number(units), "2"}));
+    if (devCopies) {
+        EXPECT_EQ(host.count("select * from PLRM.DEV_SPF where CQJY_SPFSN=" + second), 0);
+        EXPECT_EQ(host.count("select * from PLRM.DEV_SPF_FWFHB where PARENTID=" + second), 0);
     }
 }
 
