@@ -344,6 +344,76 @@ TEST_P(FirstRegCommit, ABuildingRemovedFromAnOpenedApplicationIsFreedAndTheRegis
     }
 }
 
+TEST_P(FirstRegCommit, CommonPartsAreLinkedLoadedAndADeletedOneLeavesNoLinks) {
+    // A zone-wide part stored before, found by the zone search.
+    host.exec(
+        "insert into PLRM.CQDJ_HOUSEPUBLIC (ID, GYLX, QTYZ, CLASS, UPDATECOUNT) values (91001, '建筑区划内', "
+        "'全体业主', 'TCQDJ_HOUSEPUBLICDAO', 1)");
+    TpcFirstRegApply c;
+    ASSERT_TRUE(drawUp(c, [&](TpcFirstRegApply& c, TfrmRightsRegistryDev& f) {
+        TCQDJ_HOUSEPUBLIC* zone = c.PublicParts.Add();
+        zone->Set("ID", "91001");
+        zone->Set("GYLX", "建筑区划内");
+        zone->SetRecordState(TBasicDTO::stTakenOver);
+        zone->SPFSNList.Add(building);
+        zone->SPFDHList.Add("1栋");
+        TCQDJ_HOUSEPUBLIC* own = c.PublicParts.Add();
+        own->Set("GYLX", "本栋共有");
+        own->Set("QTYZ", "1栋业主");
+        own->SPFSNList.Add(building);
+        own->SPFDHList.Add("1栋");
+        TCQDJ_HOUSEPUBLICDETAIL* item = own->GetDetailList().Add();
+        item->Set("JZMC", "门厅");
+        item->Set("JZMJ", 12.5);
+        f.ui().btn_next->click();
+    }));
+    const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ");
+    EXPECT_EQ(host.count("PLRM.CQDJ_HOUSEPUBLIC"), 2) << "the zone part keeps its one row";
+    EXPECT_EQ(host.value("select SPFSNLIST from PLRM.CQDJ_HOUSEPUBLIC where ID=91001"), building);
+    EXPECT_EQ(host.column("select PARENTID from PLRM.CQJY_SPF_REGOTHERBASE where CHILDID=91001"),
+              QStringList{building});
+    const QString ownId = host.value("select ID from PLRM.CQDJ_HOUSEPUBLIC where GYLX='本栋共有'");
+    ASSERT_LT(ownId.toLongLong(), 0);
+    EXPECT_EQ(host.column("select PARENTID from PLRM.CQJY_SPF_REGOTHERBASE where CHILDID=" + ownId),
+              QStringList{building});
+    EXPECT_EQ(host.value("select d.JZMC from PLRM.CQDJ_HOUSEPUBLICDETAIL d, PLRM.CQDJ_PUBLIC_DETAIL l where "
+                         "l.CHILDID=d.ID and l.PARENTID=" +
+                         ownId),
+              "门厅");
+
+    // Two building keys in the stored list; the reopened application reads both, then drops its part.
+    host.exec("update PLRM.CQDJ_HOUSEPUBLIC set SPFSNLIST='" + building + ",99' where ID=91001");
+    TClientDataSet row;
+    ASSERT_TRUE(
+        host.service().GetQueryBySQL(row, "select * from PLRM.CQDJ_SPFQQ where CQDJ_SPFQQSN=" + app, -1));
+    TpcFirstRegApply reopened;
+    host.bind(reopened);
+    reopened.IsEdit = true;
+    reopened.ApplicationRow = &row;
+    host.user().expectForm(kWizard, [&](QDialog& d) -> int {
+        EXPECT_EQ(reopened.PublicParts.Count(), 2);
+        for (TCQDJ_HOUSEPUBLIC* part : reopened.PublicParts.All()) {
+            EXPECT_EQ(part->RecordState(), TBasicDTO::stLoaded);
+            if (part->AsString("ID") == "91001") {
+                EXPECT_EQ(part->SPFSNList.GetItems(), (QStringList{building, "99"}));
+                EXPECT_EQ(part->SPFDHList.GetItems(), (QStringList{"", ""}));
+            } else {
+                EXPECT_EQ(part->GetDetailList().Count(), 1);
+                part->SetRecordState(TBasicDTO::stDeleted);
+            }
+        }
+        walkAndConfirm(static_cast<TfrmRightsRegistryDev&>(d));
+        return 2;
+    });
+    EXPECT_TRUE(reopened.ShowHouseRegForm());
+    EXPECT_EQ(host.count("select * from PLRM.CQDJ_HOUSEPUBLIC where ID=" + ownId), 0);
+    EXPECT_EQ(host.count("select * from PLRM.CQJY_SPF_REGOTHERBASE where CHILDID=" + ownId), 0);
+    EXPECT_EQ(host.count("select * from PLRM.CQDJ_PUBLIC_DETAIL where PARENTID=" + ownId), 0);
+    EXPECT_EQ(host.count("PLRM.CQDJ_HOUSEPUBLICDETAIL"), 0);
+    EXPECT_EQ(host.count("select * from PLRM.CQJY_SPF_REGOTHERBASE where CHILDID=91001"), 1)
+        << "an unchanged part keeps its links";
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, FirstRegCommit, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("DeveloperCopies") : std::string("Register");
