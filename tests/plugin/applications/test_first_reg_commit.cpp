@@ -171,7 +171,21 @@ TEST_P(FirstRegCommit, AReopenedApplicationLoadsItsBuildingsUnitsAndPairs) {
     TpcFirstRegApply first;
     ASSERT_TRUE(drawUp(first));
     const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ");
-    // Another application holds one further unit of the register: it is not offered here.
+    // A register unit without a copy, and a copy another application holds.
+    host.exec("insert into PLRM.CQJY_FWFHB (CQJY_FWFHSN, ID, FH, FH_PREFIX, DISPLAYLAYER, ZRC, "
+              "QQ_FLAG_FWFHB) values "
+              "(95001, 95001, '99', 'A', '0', 9, 0)");
+    host.exec("insert into PLRM.CQJY_SPF_FWFHB (ID, PARENTID, CHILDID) values (95001, " + building +
+              ", 95001)");
+    if (devCopies) {
+        host.exec("insert into PLRM.DEV_FWFHB (CQJY_FWFHSN, ID, FH, ZRC, QQ_FLAG_FWFHB) values (95002, "
+                  "95002, '98', 9, "
+                  "-1)");
+        host.exec("insert into PLRM.DEV_SPF_FWFHB (ID, PARENTID, CHILDID) values (95002, " + building +
+                  ", 95002)");
+    } else {
+        host.exec("update PLRM.CQJY_FWFHB set QQ_FLAG_FWFHB=1 where CQJY_FWFHSN=95001");
+    }
     host.user().expectForm(kWizard, [&](QDialog& d) {
         auto& f = static_cast<TfrmRightsRegistryDev&>(d);
         const auto& u = f.ui();
@@ -201,14 +215,21 @@ TEST_P(FirstRegCommit, AReopenedApplicationLoadsItsBuildingsUnitsAndPairs) {
         EXPECT_EQ(pairs.GetCount(), 0) << "register applications make no pairs";
         return;
     }
-    ASSERT_EQ(pairs.GetCount(), units);
+    ASSERT_EQ(pairs.GetCount(), units + 1);
+    int registerOnly = 0;
     for (int i = 0; i < pairs.GetCount(); ++i) {
         const TPreShowData* p = pairs.GetItems(i);
-        ASSERT_TRUE(p->regHouse && p->jyHouse);
+        ASSERT_TRUE(p->jyHouse);
+        if (!p->regHouse) {
+            ++registerOnly;
+            EXPECT_EQ(p->jyHouse->AsString("FH_WHOLE"), "A99") << "no display floor 0";
+            continue;
+        }
         EXPECT_EQ(p->regHouse->AsInteger("CQJY_FWFHSN"), p->jyHouse->AsInteger("CQJY_FWFHSN"));
         EXPECT_EQ(p->jyHouse->AsString("FH_WHOLE"),
                   p->jyHouse->AsString("DISPLAYLAYER") + p->jyHouse->AsString("FH"));
     }
+    EXPECT_EQ(registerOnly, 1);
 }
 
 TEST_P(FirstRegCommit, AFailedBatchStoresNothingGivesTheNumberBackAndARetryStoresAsAFirstAttempt) {
