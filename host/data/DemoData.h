@@ -31,6 +31,9 @@ struct DemoKeys {
     // later work uses as the permit in force; 0 for a developer loaded alone.
     qint64 issuedPermitSn = 0;
     qint64 issuedBuildingSn = 0;
+    // A second building of that permit (9栋) with free units and one common part, ready for an
+    // initial registration; its rooms are those of the surveyed 1栋 less the last, plus one.
+    qint64 registrationReadyBuildingSn = 0;
     // The demo's two drawn-up initial-registration applications (status -6) over buildings 5栋 and
     // 6栋 of their own, each holding every unit of its building; empty for a developer loaded alone.
     QStringList registrationApplicationSn;
