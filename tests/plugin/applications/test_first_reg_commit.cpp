@@ -441,3 +441,59 @@ INSTANTIATE_TEST_SUITE_P(Variants, FirstRegCommit, ::testing::Values(true, false
                          });
 
 } // namespace
+
+namespace {
+
+// The demo developer draws up a registration of 9栋 with its common part, commits it, opens it
+// again from the list's entry and changes it.
+TEST(FirstRegDemo, ADeveloperDrawsUpCommitsReopensAndChangesARegistration) {
+    TestHost host;
+    host.loginDeveloper();
+    host.addDemoApplications();
+    const QString building = QString::number(host.demo().registrationReadyBuildingSn);
+    ASSERT_NE(building, "0");
+    const QString part =
+        host.value("select CHILDID from PLRM.CQJY_SPF_REGOTHERBASE where PARENTID=" + building);
+    ASSERT_FALSE(part.isEmpty());
+    auto walk = [](TfrmRightsRegistryDev& f) {
+        for (int i = 0; i < 4 && f.ui().btn_next->text() != kConfirm; ++i)
+            f.ui().btn_next->click();
+        ASSERT_EQ(f.ui().btn_next->text(), kConfirm);
+        f.ui().btn_next->click();
+    };
+    TpcFirstRegApply c;
+    host.bind(c);
+    host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
+    host.user().expectForm(kWizard, [&](QDialog& d) {
+        auto& f = static_cast<TfrmRightsRegistryDev&>(d);
+        EXPECT_TRUE(c.SearchData->Locate("SPFDH", "9栋")) << "the search offers the building";
+        f.ui().GridSearch->doubleClicked(QModelIndex());
+        EXPECT_EQ(c.PublicParts.Count(), 1) << "its common part comes with it";
+        walk(f);
+        return 2;
+    });
+    EXPECT_TRUE(c.ShowHouseRegForm());
+    const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ where CQDJ_SPFQQSN<0");
+    ASSERT_FALSE(app.isEmpty());
+    EXPECT_EQ(host.count("select * from PLRM.CQDJ_SPFQQ_FWFHB where PARENTID=" + app),
+              host.demo().unitsPerBuilding);
+    EXPECT_EQ(host.column("select PARENTID from PLRM.CQJY_SPF_REGOTHERBASE where CHILDID=" + part),
+              QStringList{building});
+
+    host.user().expectForm(kWizard, [&](QDialog& d) {
+        auto& f = static_cast<TfrmRightsRegistryDev&>(d);
+        EXPECT_EQ(f.ui().GridBuild->DataSet()->RecordCount(), 1);
+        for (int i = 0; i < 2; ++i)
+            f.ui().btn_next->click();
+        f.ui().XMZL_SPFQQW->setText("示范路9号");
+        walk(f);
+        return 2;
+    });
+    EXPECT_TRUE(ApplicationsEntries::OpenFirstRegistration(host.context(), app));
+    EXPECT_EQ(host.value("select XMZL_SPFQQ from PLRM.CQDJ_SPFQQ where CQDJ_SPFQQSN=" + app), "示范路9号");
+    EXPECT_EQ(host.count("select * from PLRM.UM_Log where EntitySN=" + app), 2);
+    EXPECT_EQ(host.count("select * from PLRM.CQDJ_SPFQQ_FWFHB where PARENTID=" + app),
+              host.demo().unitsPerBuilding);
+}
+
+} // namespace
