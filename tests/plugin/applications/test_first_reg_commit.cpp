@@ -3,6 +3,7 @@
 #include "applications/Form_RightsRegistryDev.h"
 #include "applications/upcFirstRegApply.h"
 #include "controls/TSkinColorDBGrid.h"
+#include "controls/TbsSkinDateEdit.h"
 #include "data/DbEngine.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
@@ -12,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -494,6 +497,42 @@ TEST(FirstRegDemo, ADeveloperDrawsUpCommitsReopensAndChangesARegistration) {
     EXPECT_EQ(host.count("select * from PLRM.UM_Log where EntitySN=" + app), 2);
     EXPECT_EQ(host.count("select * from PLRM.CQDJ_SPFQQ_FWFHB where PARENTID=" + app),
               host.demo().unitsPerBuilding);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstRegLoading, ANewApplicationStartsEmptyWithTodaysDatesAndAMissingSearchIsTold) {
+    for (const bool configured : {true, false}) {
+        SCOPED_TRACE(configured);
+        TestHost host;
+        host.loginDeveloper();
+        if (!configured)
+            host.exec(
+                "update PLRM.UM_CONFIGXML set XMLTEXT=replace(XMLTEXT,'商品房初始登记查档','其他查档')");
+        TpcFirstRegApply c;
+        host.bind(c);
+        host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
+        host.user().expectForm(kWizard, [&](QDialog& d) {
+            const auto& u = static_cast<TfrmRightsRegistryDev&>(d).ui();
+            EXPECT_EQ(u.GridBuild->DataSet()->RecordCount(), 0);
+            EXPECT_TRUE(u.bcrCollect->isChecked());
+            for (TbsSkinDateEdit* e : {u.DCDATEW, u.SC_DATE_SPFQQW, u.SH_DATEW, u.SP_DATEW})
+                EXPECT_EQ(e->Date(), QDate::currentDate()) << e->objectName().toStdString();
+            EXPECT_EQ(u.JB_DATE_SPFQQW->text(), QDate::currentDate().toString(Qt::ISODate));
+            EXPECT_EQ(u.JZJGW->currentIndex(), u.JZJGW->count() > 0 ? 0 : -1);
+            EXPECT_EQ(u.cbSearchType->currentText() == "商品房资料-商品房初始登记查档", configured);
+            return 2;
+        });
+        c.ShowHouseRegForm();
+        const bool told = host.user().sawText("查询配置未找到，请注意检查。");
+        EXPECT_EQ(told, !configured);
+        if (told) {
+            EXPECT_EQ(host.user().messages().front().title, "初始登记提示");
+            EXPECT_EQ(host.user().messages().front().kind, "提示");
+        }
+    }
 }
 
 } // namespace
