@@ -438,6 +438,29 @@ TEST_P(FirstRegCommit, CommonPartsAreLinkedLoadedAndADeletedOneLeavesNoLinks) {
         << "an unchanged part keeps its links";
 }
 
+TEST_P(FirstRegCommit, ANewUnitIsInsertedWithAKeyOfItsOwnAndItsLinks) {
+    TpcFirstRegApply c;
+    ASSERT_TRUE(drawUp(c, [&](TpcFirstRegApply& c, TfrmRightsRegistryDev& f) {
+        TCQJY_FWFHB* unit = c.CurBuilding->GetCQJY_FWFHBList().Add();
+        unit->Set("FH", "99");
+        unit->Set("ZRC", 7);
+        unit->Selected = true;
+        f.ui().btn_next->click();
+    }));
+    const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ");
+    const QString key = host.value(QString("select CQJY_FWFHSN from %1 where FH='99'").arg(unitTable()));
+    ASSERT_LT(key.toLongLong(), 0);
+    EXPECT_EQ(host.count(QString("select * from %1 where CQJY_FWFHSN=0").arg(unitTable())), 0);
+    const QString buildingLink = devCopies ? "PLRM.DEV_SPF_FWFHB" : "PLRM.CQJY_SPF_FWFHB";
+    EXPECT_EQ(host.column(QString("select PARENTID from %1 where CHILDID=%2").arg(buildingLink, key)),
+              QStringList{building});
+    EXPECT_EQ(
+        host.count(QString("select * from %1 where PARENTID=%2 and CHILDID=%3").arg(unitLinks(), app, key)),
+        1);
+    EXPECT_EQ(host.value(QString("select QQ_FLAG_FWFHB from %1 where CQJY_FWFHSN=%2").arg(unitTable(), key)),
+              "-1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, FirstRegCommit, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("DeveloperCopies") : std::string("Register");
