@@ -69,6 +69,12 @@ QList<PluginEntry> Entries() {
                         list.OnNew = [&context] {
                             return ApplicationsEntries::NewFirstRegistration(context);
                         };
+                        list.OnOpen = [&context](const QString&, const QString& key) {
+                            return ApplicationsEntries::OpenFirstRegistration(context, key);
+                        };
+                        list.OnView = [&context](const QString&, const QString& key) {
+                            return ApplicationsEntries::ViewFirstRegistration(context, key);
+                        };
                         list.ShowApplyList();
                     }});
     return entries;

@@ -348,6 +348,52 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
             QStringLiteral("insert into PLRM.CQDJ_HQF (CQJY_FWFHSN, GFR_HQF, SFZHM) values (%1, %2, %3)")
                 .arg(num(k.relocationUnitSn.first()), literal(QStringLiteral("回迁户张三")),
                      literal(QStringLiteral("110101198001010019"))));
+    // A second building of the permit, free for initial registration: the rooms of the surveyed 1栋
+    // without its last one and with one more on a floor above, so that a comparison meets both kinds.
+    const qint64 second = nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why);
+    if (!second)
+        return false;
+    const QString secondNumber = QStringLiteral("9栋");
+    batch.Add(buildingInsert(QStringLiteral("PLRM.CQJY_SPF"), second, secondNumber, k.developerSn, location,
+                             spec, false));
+    batch.Add(link(QStringLiteral("PLRM.CQJY_COMMUNITY_SPF"), k.communityId.toLongLong(),
+                   QStringLiteral("TCQJY_COMMUNITYDAO"), second, QStringLiteral("TCQJY_SPFDAO")));
+    batch.Add(link(QStringLiteral("PLRM.CQJY_YSXKZ_SPF"), permit, QStringLiteral("TCQJY_YSXKZDAO"), second,
+                   QStringLiteral("TCQJY_SPFDAO")));
+    QList<QPair<int, int>> rooms;
+    for (int floor = 1; floor <= spec.floors; ++floor)
+        for (int u = 1; u <= spec.unitsPerFloor; ++u)
+            rooms.append({floor, u});
+    if (!rooms.isEmpty())
+        rooms.removeLast();
+    rooms.append({spec.floors + 1, 1});
+    for (const auto& [floor, u] : rooms) {
+        const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), why);
+        if (!unit)
+            return false;
+        const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
+        batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, second, k.developerSn, floor, fh,
+                             location + secondNumber + QString::number(floor) + fh));
+        batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), second, QStringLiteral("TCQJY_SPFDAO"), unit,
+                       QStringLiteral("TCQJY_FWFHBDAO")));
+    }
+    batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = 1 where CQJY_SPFSN = %1")
+                  .arg(num(second)));
+    // Its common part from the pre-sale, which the registration takes over.
+    const qint64 part = nextValue(service, QStringLiteral("PLRM.CQDJ_HOUSEPUBLICSN"), why);
+    const qint64 partLink =
+        part ? nextValue(service, QStringLiteral("PLRM.CQJY_SPF_REGOTHERBASESN"), why) : 0;
+    if (!partLink)
+        return false;
+    batch.Add(
+        QStringLiteral("insert into PLRM.CQDJ_HOUSEPUBLIC (ID, SPFSNLIST, ZX_FLAG, QTYZ, CLASS, UPDATECOUNT, "
+                       "GYLX, MJ_ALL) values (%1, %2, 1, %3, 'TCQDJ_HOUSEPUBLICDAO', 1, '本栋共有', 36)")
+            .arg(num(part), literal(num(second)), literal(secondNumber + QStringLiteral("全体业主"))));
+    batch.Add(
+        QStringLiteral("insert into PLRM.CQJY_SPF_REGOTHERBASE (ID, PARENTCLASS, PARENTID, CHILDCLASS, "
+                       "CHILDID, SEQUENCENO) values (%1, 'TCQJY_SPFDAO', %2, 'TCQDJ_HOUSEPUBLICDAO', %3, 1)")
+            .arg(num(partLink), num(second), num(part)));
+    k.registrationReadyBuildingSn = second;
     // Its supervised fund account, which a change of the permit takes over.
     const qint64 account = nextValue(service, QStringLiteral("PLRM.CQJY_PRESALEACCOUNTSN"), why);
     if (!account)

@@ -34,6 +34,9 @@ struct DemoKeys {
     // The two relocation units (SELF_OWN_FLAG 2) of that building, its top floor; the first has a
     // registered buyer (CQDJ_HQF).
     QVector<qint64> relocationUnitSn;
+    // A second building of that permit (9栋) with free units and one common part, ready for an
+    // initial registration; its rooms are those of the surveyed 1栋 less the last, plus one.
+    qint64 registrationReadyBuildingSn = 0;
     // The demo's two drawn-up initial-registration applications (status -6) over buildings 5栋 and
     // 6栋 of their own, each holding every unit of its building; empty for a developer loaded alone.
     QStringList registrationApplicationSn;

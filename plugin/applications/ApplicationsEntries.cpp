@@ -96,6 +96,72 @@ bool ViewPermitApplication(const HostContext& context, const QString& key) {
     return controller.ShowPreSellForm(QStringLiteral("申请"));
 }
 
+namespace {
+
+// An initial-registration application as the wizard opens it: its own row, or the permit row of
+// a spot sale, whose wizard it belongs to.
+bool openFirstRegistration(const HostContext& context, const QString& key, bool viewOnly) {
+    TdmBasicService* service = context.DataService;
+    TClientDataSet row;
+    row.SetDataService(service);
+    const QString k = SqlText::quote(key);
+    bool read =
+        service && service->GetQueryBySQL(
+                       row,
+                       QStringLiteral("select q.*, y.XF_FLAG_YSXKZ, y.CQJY_YSXKZSN SELL_YSXKZSN from "
+                                      "PLRM.CQDJ_SPFQQ q, PLRM.CQDJ_SPFQQ_REQUEST r, PLRM.CQJY_YSXKZ y "
+                                      "where r.CQDJ_SPFQQSN(+)=q.CQDJ_SPFQQSN and "
+                                      "y.CQJY_YSXKZSN(+)=r.CQJY_YSXKZSN and q.CQDJ_SPFQQSN=") +
+                           k,
+                       -1);
+    if (read && !row.IsEmpty() &&
+        row.FieldByName(QStringLiteral("XF_FLAG_YSXKZ")).AsString().trimmed() == QLatin1String("1")) {
+        const QString permit = row.FieldByName(QStringLiteral("SELL_YSXKZSN")).AsString();
+        read = service->GetQueryBySQL(
+            row,
+            QStringLiteral("select * from plrm.RW4_CQJY_ALLYSXKZDATA_REQ where cqjy_ysxkzsn=") +
+                SqlText::quote(permit),
+            -1);
+    }
+    if (!read || row.IsEmpty()) {
+        userInteraction().MessageBox(read      ? QStringLiteral("该申请已不存在！")
+                                     : service ? service->lastError()
+                                               : QStringLiteral("没有数据服务"),
+                                     QStringLiteral("错误提示"), UserInteraction::Icon::Error,
+                                     UserInteraction::Buttons::Ok);
+        return false;
+    }
+    QString failure;
+    bool stored = false;
+    try {
+        TpcFirstRegApply controller;
+        controller.BindContext(context);
+        controller.IsEdit = true;
+        controller.ApplicationRow = &row;
+        if (viewOnly)
+            controller.ViewOnly = QStringLiteral("1");
+        stored = controller.ShowHouseRegForm();
+    } catch (const EFail& e) {
+        failure = e.Message();
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    if (!failure.isEmpty())
+        userInteraction().MessageBox(failure, QStringLiteral("错误提示"), UserInteraction::Icon::Error,
+                                     UserInteraction::Buttons::Ok);
+    return stored;
+}
+
+} // namespace
+
+bool OpenFirstRegistration(const HostContext& context, const QString& key) {
+    return openFirstRegistration(context, key, false);
+}
+
+bool ViewFirstRegistration(const HostContext& context, const QString& key) {
+    return openFirstRegistration(context, key, true);
+}
+
 QList<PluginEntry> Entries() {
     QList<PluginEntry> entries;
     entries.append({QStringLiteral("actPresellApply"), QStringLiteral("预售许可证申请(&Y)..."),

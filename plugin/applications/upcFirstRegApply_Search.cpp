@@ -1,4 +1,5 @@
 #include "Form_RightsRegistryDev.h"
+#include "config/ProgramFolder.h"
 #include "config/TpcPublicflag.h"
 #include "controls/TSkinColorDBGrid.h"
 #include "data/TClientDataSet.h"
@@ -321,7 +322,17 @@ void TpcFirstRegApply::ShowSS_IF() {
         frmRightsRegistryDev->ui().GridBuild->EdCdn();
 }
 
-void TpcFirstRegApply::InitGrid(QObject*, TClientDataSet*, const QString&, const QString&) {}
+void TpcFirstRegApply::InitGrid(QObject* grid, TClientDataSet* dataSet, const QString& module,
+                                const QString& name) {
+    auto* g = qobject_cast<TSkinColorDBGrid*>(grid);
+    if (!g)
+        return;
+    const QString base = QStringLiteral("sys\\") + module + QLatin1Char('-') + name;
+    g->LoadLayout(ProgramFolder::resolve(base + QStringLiteral(".fmt")),
+                  ProgramFolder::resolve(base + QStringLiteral(".cdn")));
+    if (dataSet)
+        g->SetDataSet(dataSet);
+}
 
 // --- community
 

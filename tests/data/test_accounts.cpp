@@ -85,8 +85,8 @@ TEST(Accounts, DemoLoadsADeveloperWithCommunityBuildingsUnitsAndAnAgency) {
                              .arg(a->enterpriseId)),
               DemoData::enterpriseName());
     EXPECT_FALSE(host.service().AddressService()->GetRights(a->enterpriseId).isEmpty());
-    // The community with its two buildings (and 8栋 of the issued permit, 5栋 and 6栋 of the drawn-up
-    // registrations) and their units, through the consolidated views.
+    // The community with its two buildings (and 8栋 and 9栋 of the issued permit, 5栋 and 6栋 of the
+    // drawn-up registrations) and their units, through the consolidated views.
     EXPECT_EQ(host.value(QStringLiteral(
                              "select COMMUNITYNAME from PLRM.RW4_CQJY_ALLCOMMUNITYDATA where cqjy_kfsid='%1'")
                              .arg(keys.developerSn)),
@@ -94,7 +94,7 @@ TEST(Accounts, DemoLoadsADeveloperWithCommunityBuildingsUnitsAndAnAgency) {
     EXPECT_EQ(host.count(QStringLiteral("select * from plrm.rw4_cqjy_allspffddata where communitysn='%1' and "
                                         "zx_flag_spf=1")
                              .arg(keys.communityId)),
-              5);
+              6);
     for (qint64 building : keys.buildingSn) {
         EXPECT_EQ(
             host.count(QStringLiteral("select * from PLRM.RW4_CQJY_ALLSPFFHDATA where cqjy_spfsn='%1' and "
@@ -114,7 +114,7 @@ TEST(Accounts, DemoLoadsADeveloperWithCommunityBuildingsUnitsAndAnAgency) {
               QStringLiteral("示范房地产经纪有限公司"));
     // A second load is refused and adds nothing.
     EXPECT_FALSE(DemoData::load(host.service(), QString(), QString(), nullptr, &error));
-    EXPECT_EQ(host.count(QStringLiteral("PLRM.CQJY_SPF")), 7);
+    EXPECT_EQ(host.count(QStringLiteral("PLRM.CQJY_SPF")), 8);
 }
 
 TEST(Accounts, NamesWithPercentSignsQuotesAndBackslashesAreStoredAsTyped) {

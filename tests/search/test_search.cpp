@@ -378,9 +378,9 @@ TEST(Search, TheSearchBarComparesOneFieldByItsType) {
     };
     const QString second = QString::number(keys.buildingSn[1]);
     EXPECT_EQ(spfdh("层数", "大于", "10"), QStringList{second});
-    EXPECT_EQ(spfdh("层数", "等于", "6").size(), 1);
-    EXPECT_EQ(spfdh("层数", "小于等于", "18").size(), 7); // with those of the permits and applications
-    EXPECT_EQ(spfdh("层数", "大于", "%").size(), 7);      // "%" lists everything in the bar as well
+    EXPECT_EQ(spfdh("层数", "等于", "6").size(), 2);      // 1栋 and 9栋 of the issued permit
+    EXPECT_EQ(spfdh("层数", "小于等于", "18").size(), 8); // with those of the permits and applications
+    EXPECT_EQ(spfdh("层数", "大于", "%").size(), 8);      // "%" lists everything in the bar as well
     EXPECT_EQ(spfdh("层数", "大于", "十"), QStringList{"<none>"});
     EXPECT_EQ(host.user().lastMessage().title, "查询提示");
     EXPECT_EQ(spfdh("层数", "大于", ""), QStringList{"<none>"});

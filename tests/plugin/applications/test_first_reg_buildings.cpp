@@ -104,8 +104,10 @@ TEST_F(FirstRegBuildings, TheSearchFindsOnlyTheDevelopersBuildings) {
     host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
     run(c, [&](TpcFirstRegApply& c, TfrmRightsRegistryDev& f) {
         const auto& u = f.ui();
-        EXPECT_TRUE(search(c, f, "", "").isEmpty()) << "nothing entered";
-        EXPECT_FALSE(c.SearchData->Active());
+        // The wizard opens on every building of the developer; nothing entered keeps those rows.
+        const QStringList opening = search(c, f, "", "%");
+        EXPECT_FALSE(opening.isEmpty());
+        EXPECT_EQ(search(c, f, "", ""), opening) << "nothing entered";
         const struct {
             const char* story;
             QString relation;

@@ -36,6 +36,7 @@ class FirstRegSurveying : public ::testing::Test {
 protected:
     void SetUp() override {
         host.loginDeveloper();
+        surveying(true);
         building1 = host.demo().buildingSn[0];
         surveyed1 = host.value(QString("select FCCH_SPFSN from PLRM.FCCH_CQJY_SPF where SPFDH='1栋' and "
                                        "FCCH_CHGLSN=%1")
@@ -65,6 +66,12 @@ protected:
         host.exec(QString("insert into PLRM.FCCH_CQJY_SPF_FWFHB (PARENTID, CHILDID) values (%1, %2)")
                       .arg(surveyed1)
                       .arg(key));
+    }
+
+    void surveying(bool on) {
+        host.exec(
+            QString("update PLRM.UM_APPVARIABLE set VARVALUE='%1' where VARNAME='启用Velmar企业版测绘系统'")
+                .arg(on ? "是" : "否"));
     }
 
     // The surveying result the user picks in the search (by its building number), or cancels.
@@ -102,9 +109,7 @@ protected:
     // Runs the wizard over a new application that has 1栋 picked.
     void run(const Drive& drive, bool devCopies = true) {
         host.bind(c);
-        c.UseSurveySystem = true;
-        if (devCopies)
-            c.ApplyRecord()->Set("SOURCESPF", "DEVSPF");
+        surveying(devCopies);
         host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
         host.user().expectForm("frmRightsRegistryDev", [&](QDialog& d) {
             auto& f = static_cast<TfrmRightsRegistryDev&>(d);
@@ -428,16 +433,51 @@ TEST_F(FirstRegSurveying, FloorPlanOfTheCurrentUnit) {
     });
 }
 
+TEST_F(FirstRegSurveying, AComparisonFollowedByACommitStoresTheComparedUnits) {
+    // The surveying result lacks 6-02 and has a 6-03 the register lacks.
+    const QString left = surveyedUnit(6, "02");
+    host.exec("delete from PLRM.FCCH_CQJY_SPF_FWFHB where CHILDID=" + left);
+    addSurveyed(99001, 6, "03");
+    const QString first01 = surveyedUnit(1, "01");
+    run([&](TpcFirstRegApply&, TfrmRightsRegistryDev& f) {
+        chooseResult("1栋");
+        matching([](TPreShowDataList&) { return 1; });
+        f.ui().btn_GetCH->click();
+        for (int i = 0; i < 4; ++i)
+            f.ui().btn_next->click();
+        ASSERT_EQ(f.ui().btn_next->text(), "确定(&O)");
+        f.ui().btn_next->click();
+    });
+    EXPECT_TRUE(host.user().sawText("商品房初始登记整栋提交成功！"))
+        << texts(host.user()).join("\n").toStdString();
+    const QString app = host.value("select CQDJ_SPFQQSN from PLRM.CQDJ_SPFQQ");
+    const QString copy = QString("select %1 from PLRM.DEV_FWFHB f, PLRM.DEV_SPF_FWFHB r where "
+                                 "r.CHILDID=f.CQJY_FWFHSN and r.PARENTID=%2 and f.ZRC=%3 and f.FH='%4'");
+    EXPECT_EQ(host.value(copy.arg("f.FCCH_FWFHSN").arg(building1).arg(1).arg("01")), first01);
+    EXPECT_EQ(host.value(copy.arg("f.JZMJ_FWFHB").arg(building1).arg(1).arg("01")), "89.62");
+    EXPECT_TRUE(host.value(copy.arg("f.CQJY_FWFHSN").arg(building1).arg(6).arg("02")).isEmpty())
+        << "the unit the result lacks leaves the copy";
+    const QString added = host.value(copy.arg("f.CQJY_FWFHSN").arg(building1).arg(6).arg("03"));
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_LT(added.toLongLong(), 0) << "a new unit takes a key of its own";
+    EXPECT_EQ(host.value("select JZMJ_FWFHB from PLRM.DEV_FWFHB where CQJY_FWFHSN=" + added), "77.5");
+    EXPECT_EQ(host.count("select * from PLRM.CQDJ_SPFQQ_DEVFWFHB where PARENTID=" + app),
+              host.demo().unitsPerBuilding);
+    EXPECT_NE(host.value("select QQ_FLAG from PLRM.DEV_SPF where CQJY_SPFSN=" + QString::number(building1)),
+              "2")
+        << "a unit of the list left the building, so not all of it is held";
+}
+
 TEST_F(FirstRegSurveying, OnlyDeveloperCopyApplicationsCompare) {
-    for (const bool devCopies : {true, false}) {
-        SCOPED_TRACE(devCopies);
+    // With the surveying system a new application keeps developer copies and compares; without it
+    // the comparison is neither shown nor offered.
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        surveying(on);
         TpcFirstRegApply fresh;
         host.bind(fresh);
-        fresh.UseSurveySystem = true;
-        if (devCopies)
-            fresh.ApplyRecord()->Set("SOURCESPF", "DEVSPF");
-        bool enabled = !devCopies;
-        bool visible = false;
+        bool enabled = !on;
+        bool visible = !on;
         host.user().expectForm("frmSelectQQType", [](QDialog&) { return 1; });
         host.user().expectForm("frmRightsRegistryDev", [&](QDialog& d) {
             const auto& u = static_cast<TfrmRightsRegistryDev&>(d).ui();
@@ -446,8 +486,9 @@ TEST_F(FirstRegSurveying, OnlyDeveloperCopyApplicationsCompare) {
             return 2;
         });
         fresh.ShowHouseRegForm();
-        EXPECT_EQ(enabled, devCopies);
-        EXPECT_TRUE(visible);
+        EXPECT_EQ(fresh.ApplyRecord()->AsString("SOURCESPF"), on ? "DEVSPF" : "");
+        EXPECT_EQ(enabled, on);
+        EXPECT_EQ(visible, on);
     }
 }
 

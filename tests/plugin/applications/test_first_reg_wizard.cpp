@@ -195,8 +195,8 @@ TEST_F(FirstRegWizard, PageFlow) {
          {
              {"back on page 0 stays", Back, nothing, 0, "", kNext, false},
              {"no unit shown", Next, nothing, 1, "", kNext, true},
-             {"units page without units", Next, [](auto&, TfrmRightsRegistryDev& f) { f.exHouse()->Clear(); }, 1,
-              "请添加分户记录！", kNext, true},
+             {"units page without units", Next, [](auto&, TfrmRightsRegistryDev& f) { f.exHouse()->Clear(); },
+              1, "请添加分户记录！", kNext, true},
              {"units shown", Next, showUnits, 2, "", kNext, true},
              {"a base area that is no number", Next,
               [](auto&, TfrmRightsRegistryDev& f) { f.ui().JJMJW->setText("abc"); }, 2, "", kNext, true},
@@ -312,7 +312,9 @@ TEST_F(FirstRegWizard, ViewOnlyAndTheSurveyingLock) {
         const auto row = applicationRow("70001", "0");
         bindOpened(c, *row);
         c.ViewOnly = k.viewOnly;
-        c.UseSurveySystem = k.surveySystem;
+        host.exec(
+            QString("update PLRM.UM_APPVARIABLE set VARVALUE='%1' where VARNAME='启用Velmar企业版测绘系统'")
+                .arg(k.surveySystem ? "是" : "否"));
         prepare(c);
         const bool view = k.viewOnly == "1";
         int designedX = 0;

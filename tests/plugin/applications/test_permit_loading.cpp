@@ -76,9 +76,12 @@ TEST_F(PermitLoading, OpeningAndChangingLoadTheApplicationAndCommitByItsKind) {
         bool open;
         QString states;
         QString building;
+        int buildings;
     } cases[] = {
-        {"open", true, "1 a3 b3 3 3 3 3", "3栋"},
-        {"change", false, "0 a3 b0 0 0 0 0", "8栋"},
+        {"open", true, "1 a3 b3 3 3 3 3", "3栋", 1},
+        // 8栋 and 9栋 of the issued permit, 9栋 with as many units as a building of the community
+        {"change", false, "0 a3 b0 0 0 0 0 b0" + QString(" 0").repeated(host.demo().unitsPerBuilding), "8栋",
+         2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -101,7 +104,7 @@ TEST_F(PermitLoading, OpeningAndChangingLoadTheApplicationAndCommitByItsKind) {
             EXPECT_EQ(u.ComName->text(), host.demo().communityName);
             EXPECT_FALSE(u.btn_ChooseCom->isEnabled());
             EXPECT_EQ(f.vqDJZHCtrl()->IsModify, k.open);
-            EXPECT_EQ(f.exBuild()->Count(), 1);
+            EXPECT_EQ(f.exBuild()->Count(), k.buildings);
             if (auto* shown = static_cast<TCQJY_SPF*>(f.exBuild()->CurrentObject())) {
                 EXPECT_EQ(shown->AsString("SPFDH"), k.building);
             }
@@ -238,11 +241,11 @@ TEST_F(PermitLoading, ThePermitTreeByKey) {
     std::unique_ptr<TCQJY_YSXKZ> permit(c.GetDetailPresellWithSn(issued));
     ASSERT_NE(permit, nullptr);
     EXPECT_EQ(permit->AsString("XMMC"), "示范花园八期");
-    ASSERT_EQ(permit->GetCQJY_SPFList().Count(), 1);
+    ASSERT_EQ(permit->GetCQJY_SPFList().Count(), 2); // 8栋 and 9栋
     const TCQJY_SPF* building = permit->GetCQJY_SPFList().First();
     ASSERT_EQ(building->GetCQJY_FWFHBList().Count(), 4);
     EXPECT_EQ(building->GetCQJY_FWFHBList().First()->AsString("ZT"), "确权中");
-    EXPECT_EQ(states(*permit), "3 a3 b3 3 3 3 3");
+    EXPECT_EQ(states(*permit), "3 a3 b3 3 3 3 3 b3" + QString(" 3").repeated(host.demo().unitsPerBuilding));
 }
 
 } // namespace
