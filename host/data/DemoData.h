@@ -31,6 +31,13 @@ struct DemoKeys {
     // later work uses as the permit in force; 0 for a developer loaded alone.
     qint64 issuedPermitSn = 0;
     qint64 issuedBuildingSn = 0;
+    // On that permit: its units in order; a drawn-up and a filed sale contract (keys "-n") of the
+    // first two units, the building's approved sample request and a submitted deposit contract
+    // reserving the third unit; the building is assigned to the demo agency.
+    QVector<qint64> issuedUnitSn;
+    QStringList contractSn; // drawn-up, filed
+    QString sampleSn;
+    qint64 depositSn = 0;
     // The demo's two drawn-up initial-registration applications (status -6) over buildings 5栋 and
     // 6栋 of their own, each holding every unit of its building; empty for a developer loaded alone.
     QStringList registrationApplicationSn;

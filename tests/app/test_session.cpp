@@ -1,4 +1,7 @@
 #include "ApplyListEntries.h"
+#include "ContractListEntries.h"
+#include "contracts/Form_Memorandum.h"
+#include "dialogs/Form_ContractList.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "TestHost.h"
@@ -132,7 +135,8 @@ QStringList shownEntries(MainWindow& w) {
 
 QStringList entriesFor(EntryUsers who) {
     QStringList names;
-    for (const PluginEntry& e : QuorlithPackage::Entries() + ApplyListEntries::Entries()) {
+    for (const PluginEntry& e :
+         QuorlithPackage::Entries() + ApplyListEntries::Entries() + ContractListEntries::Entries()) {
         if (static_cast<int>(e.Users) & static_cast<int>(who))
             names << e.ObjectName;
     }
@@ -223,4 +227,41 @@ TEST(Session, ADeveloperOpensANewPermitApplicationFromTheMenu) {
     });
     entry->trigger();
     EXPECT_EQ(host.user().formsShown().back(), "frmpermitregisterDev");
+}
+
+TEST(Session, TheDeveloperOpensItsContractsFromTheContractRegister) {
+    TestHost host;
+    loadDemo(host);
+    Session session;
+    session.useService(&host.service());
+    typeLogin(host, "demo", kPassword);
+    ASSERT_TRUE(session.login());
+    QAction* entry = action(session.shell(), "actContractList");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "合同管理");
+    host.user().expectForm("frmContractList", [&](QDialog& f) {
+        const auto& u = static_cast<TfrmContractList&>(f).ui();
+        EXPECT_EQ(u.lblCount->text(), "合计2条");
+        // The newest first: the filed contract, which opens view-only.
+        host.user().expectForm("frmmemorandum", [&](QDialog& c) {
+            const auto& m = static_cast<Tfrmmemorandum&>(c).ui();
+            EXPECT_EQ(m.buyW->text(), "刘芳");
+            EXPECT_FALSE(m.buyW->isEnabled());
+            EXPECT_FALSE(m.btnSave->isVisible());
+            EXPECT_EQ(m.bsSkinLabel19->text(), "(合同编号：YS-0001)");
+            return 2;
+        });
+        u.btnOpen->click();
+        u.pcLists->setCurrentIndex(1);
+        EXPECT_EQ(u.lblCount->text(), "合计1条");
+        host.user().expectForm("frmmemorandum", [&](QDialog& c) {
+            const auto& m = static_cast<Tfrmmemorandum&>(c).ui();
+            EXPECT_EQ(m.Sixth_BankW->currentText(), "示范银行城东支行");
+            EXPECT_TRUE(m.btnSave->isVisible());
+            return 2;
+        });
+        u.btnOpen->click();
+        return 2;
+    });
+    entry->trigger();
 }
