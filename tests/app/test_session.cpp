@@ -242,7 +242,16 @@ TEST(Session, TheDeveloperOpensItsContractsFromTheContractRegister) {
     host.user().expectForm("frmContractList", [&](QDialog& f) {
         const auto& u = static_cast<TfrmContractList&>(f).ui();
         EXPECT_EQ(u.lblCount->text(), "合计2条");
-        // The newest first: the filed contract, which opens view-only.
+        // The drawn-up contract opens for editing, the filed one for viewing.
+        host.user().expectForm("frmmemorandum", [&](QDialog& c) {
+            const auto& m = static_cast<Tfrmmemorandum&>(c).ui();
+            EXPECT_EQ(m.buyW->text(), "张明");
+            EXPECT_TRUE(m.buyW->isEnabled());
+            EXPECT_TRUE(m.btnSave->isVisible());
+            return 2;
+        });
+        u.btnOpen->click();
+        u.grdContract->selectRow(1);
         host.user().expectForm("frmmemorandum", [&](QDialog& c) {
             const auto& m = static_cast<Tfrmmemorandum&>(c).ui();
             EXPECT_EQ(m.buyW->text(), "刘芳");
