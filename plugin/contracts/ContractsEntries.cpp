@@ -14,4 +14,8 @@ int DraftContract(const HostContext& context, TClientDataSet& unit, TClientDataS
     return Tfrmmemorandum::DraftContract(context, unit, contractList);
 }
 
+int DraftSample(const HostContext& context, TClientDataSet& building, TClientDataSet* tempList) {
+    return Tfrmmemorandum::DraftSample(context, building, tempList);
+}
+
 } // namespace ContractsEntries

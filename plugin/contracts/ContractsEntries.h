@@ -13,5 +13,7 @@ namespace ContractsEntries {
 int OpenStored(const HostContext& context, TClientDataSet& list, bool sample, bool viewOnly);
 // A new sale contract of the unit on which `unit` stands.
 int DraftContract(const HostContext& context, TClientDataSet& unit, TClientDataSet* contractList);
+// A new sample contract of the building on which `building` stands.
+int DraftSample(const HostContext& context, TClientDataSet& building, TClientDataSet* tempList);
 
 } // namespace ContractsEntries

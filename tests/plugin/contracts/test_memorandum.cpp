@@ -11,6 +11,7 @@
 #include "forms/RecordBinding.h"
 #include "util/Gbk.h"
 
+#include <QDate>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -277,6 +278,24 @@ TEST_F(Contracts, SamplesOpenEditableAndAnApprovedOneBecomesANewVersion) {
         EXPECT_TRUE(f.IsExisting);
         EXPECT_EQ("示范银行城东支行", text(f, "Sixth_BankW"));
     });
+}
+
+TEST_F(Contracts, ANewSampleTakesTheBuildingsLocationAndNumber) {
+    TClientDataSet building;
+    ASSERT_TRUE(host.service().GetQueryBySQL(building, "select * from plrm.cqjy_spf where cqjy_spfsn=" +
+                                                           QString::number(host.demo().issuedBuildingSn)));
+    inForm([](Tfrmmemorandum& f) {
+        EXPECT_TRUE(text(f, "First_Soil_AddrW").endsWith("示范花园"));
+        EXPECT_EQ("8栋", text(f, "Third_House_NoW"));
+        EXPECT_EQ(QDate::currentDate().addDays(180).toString("yyyy-MM-dd"), text(f, "Eighth_TimelimitW"));
+        EXPECT_EQ(11, f.ui().cbGoto->count());
+        EXPECT_EQ(0, f.ui().cbGoto->currentIndex());
+        EXPECT_FALSE(f.ui().bsSkinLabel19->isVisible());
+        EXPECT_EQ("示范房地产开发有限公司", text(f, "SellW"));
+    });
+    TClientDataSet samples;
+    EXPECT_EQ(2, ContractsEntries::DraftSample(host.context(), building, &samples));
+    EXPECT_TRUE(host.user().messages().empty());
 }
 
 TEST_F(Contracts, ViewOnlyDisablesInputsAndShowsTheNumberByState) {
