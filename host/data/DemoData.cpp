@@ -772,10 +772,8 @@ bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* er
     k.registrationApplicationSn.clear();
     k.registrationBuildingSn.clear();
     k.issuedUnitSn.clear();
-    k.contractSn.clear();
     bool ok = composePermitApplications(service, batch, k, demoDeveloper(), &why) &&
               composeIssuedPermit(service, batch, k, demoDeveloper(), &why) &&
-              composeContracts(service, batch, k, demoDeveloper(), &why) &&
               composeRegistrationApplications(service, batch, k, demoDeveloper(), &why);
     if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
         why = service.UserManagerService()->lastError();
@@ -784,6 +782,25 @@ bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* er
     if (!ok) {
         if (error)
             *error = why;
+        return false;
+    }
+    keys = k;
+    return true;
+}
+
+bool addContracts(TdmBasicService& service, DemoKeys& keys, QString* error) {
+    QString why;
+    StringArray batch;
+    DemoKeys k = keys;
+    k.contractSn.clear();
+    bool ok = composeContracts(service, batch, k, demoDeveloper(), &why);
+    if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
+        why = service.UserManagerService()->lastError();
+        ok = false;
+    }
+    if (!ok) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("the demo contracts were not loaded") : why;
         return false;
     }
     keys = k;

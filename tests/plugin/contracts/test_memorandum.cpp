@@ -25,19 +25,28 @@ namespace {
 
 using Check = std::function<void(Tfrmmemorandum&)>;
 
+// The demo's applications, then its contracts on the issued permit; their keys.
+DemoKeys addDemoContracts(TestHost& host) {
+    host.addDemoApplications();
+    DemoKeys keys = host.demo();
+    QString error;
+    EXPECT_TRUE(DemoData::addContracts(host.service(), keys, &error)) << error.toStdString();
+    return keys;
+}
+
 // The demo developer with its issued permit over 8栋: a drawn-up and a filed contract of its first
 // two units, the building's approved sample, a deposit contract reserving the third unit.
 class Contracts : public ::testing::Test {
 protected:
     void SetUp() override {
         host.loginDeveloper();
-        host.addDemoApplications();
+        keys = addDemoContracts(host);
         QImage picture(8, 6, QImage::Format_RGB32);
         picture.fill(Qt::gray);
         ASSERT_TRUE(picture.save(host.path("sys\\nopic.jpg"), "JPG"));
     }
 
-    QString unit(int i) const { return QString::number(host.demo().issuedUnitSn.at(i)); }
+    QString unit(int i) const { return QString::number(keys.issuedUnitSn.at(i)); }
 
     std::unique_ptr<TClientDataSet> unitRow(int i) {
         auto row = std::make_unique<TClientDataSet>();
@@ -78,6 +87,7 @@ protected:
     }
 
     TestHost host;
+    DemoKeys keys;
 };
 
 QString text(const Tfrmmemorandum& f, const char* name) {
@@ -96,7 +106,7 @@ TEST_F(Contracts, ANewSaleContractTakesTheSampleThenTheUnitsOwnData) {
         int unit;
         Check check;
     };
-    const QString building = QString::number(host.demo().issuedBuildingSn);
+    const QString building = QString::number(keys.issuedBuildingSn);
     const std::vector<Case> cases = {
         {"no approved sample: the terms stay empty",
          {"update plrm.cqjy_ysht_temp_request set valid_flag=-1"},
@@ -159,7 +169,7 @@ TEST_F(Contracts, ANewSaleContractTakesTheSampleThenTheUnitsOwnData) {
          {},
          2,
          [this](Tfrmmemorandum& f) {
-             EXPECT_EQ(QString::number(host.demo().depositSn), f.BookContractSN);
+             EXPECT_EQ(QString::number(keys.depositSn), f.BookContractSN);
              EXPECT_EQ("王强", text(f, "buyW"));
              EXPECT_EQ("王强", text(f, "buy_NameW"));
              EXPECT_EQ("110101199203033456", text(f, "buy_PaperNoW"));
@@ -170,7 +180,7 @@ TEST_F(Contracts, ANewSaleContractTakesTheSampleThenTheUnitsOwnData) {
         {"a reserved unit whose deposit contract is gone leaves the buyer to the user",
          {"delete from plrm.cqjy_ysht_book_fwfhb"},
          {"insert into plrm.cqjy_ysht_book_fwfhb (bookcontractsn, cqjy_fwfhsn) values (" +
-          QString::number(host.demo().depositSn) + ", " + unit(2) + ")"},
+          QString::number(keys.depositSn) + ", " + unit(2) + ")"},
          2,
          [](Tfrmmemorandum& f) {
              EXPECT_EQ("", f.BookContractSN);
@@ -219,7 +229,7 @@ TEST_F(Contracts, ANewSaleContractTakesTheSampleThenTheUnitsOwnData) {
 }
 
 TEST_F(Contracts, AStoredContractShowsItsBlobsAndCheckLists) {
-    const QString key = host.demo().contractSn.at(0);
+    const QString key = keys.contractSn.at(0);
     const QString image = host.folder() + "/plan.png";
     QImage plan(40, 30, QImage::Format_RGB32);
     plan.fill(Qt::blue);
@@ -253,7 +263,7 @@ TEST_F(Contracts, AStoredContractShowsItsBlobsAndCheckLists) {
     });
 
     // Without a floor plan the placeholder is shown.
-    open(TContractListKind::Sale, host.demo().contractSn.at(1), false, [&](Tfrmmemorandum& f) {
+    open(TContractListKind::Sale, keys.contractSn.at(1), false, [&](Tfrmmemorandum& f) {
         EXPECT_FALSE(f.PicLoaded);
         EXPECT_TRUE(f.ui().VqXViewer1->FileName().endsWith("nopic.jpg"));
         EXPECT_TRUE(f.ui().VqXViewer1->HasImage());
@@ -262,7 +272,7 @@ TEST_F(Contracts, AStoredContractShowsItsBlobsAndCheckLists) {
 }
 
 TEST_F(Contracts, SamplesOpenEditableAndAnApprovedOneBecomesANewVersion) {
-    const QString key = host.demo().sampleSn;
+    const QString key = keys.sampleSn;
     open(TContractListKind::Sample, key, false, [&](Tfrmmemorandum& f) {
         EXPECT_TRUE(f.TempApproved);
         EXPECT_FALSE(f.IsExisting);
@@ -283,7 +293,7 @@ TEST_F(Contracts, SamplesOpenEditableAndAnApprovedOneBecomesANewVersion) {
 TEST_F(Contracts, ANewSampleTakesTheBuildingsLocationAndNumber) {
     TClientDataSet building;
     ASSERT_TRUE(host.service().GetQueryBySQL(building, "select * from plrm.cqjy_spf where cqjy_spfsn=" +
-                                                           QString::number(host.demo().issuedBuildingSn)));
+                                                           QString::number(keys.issuedBuildingSn)));
     inForm([](Tfrmmemorandum& f) {
         EXPECT_TRUE(text(f, "First_Soil_AddrW").endsWith("示范花园"));
         EXPECT_EQ("8栋", text(f, "Third_House_NoW"));
@@ -310,7 +320,7 @@ TEST_F(Contracts, ViewOnlyDisablesInputsAndShowsTheNumberByState) {
                                      {"已失效", true, "(合同编号:                    )"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zt);
-        auto rows = list(TContractListKind::Sale, host.demo().contractSn.at(1));
+        auto rows = list(TContractListKind::Sale, keys.contractSn.at(1));
         rows->FieldByName("ZT").SetAsString(c.zt);
         rows->Post();
         inForm([&](Tfrmmemorandum& f) {
@@ -354,7 +364,7 @@ TEST_F(Contracts, TheLimitSectionsOfTheOptionsFile) {
         EXPECT_EQ(12, f.scContract->ColnFields.GetColnField("SECOND_PASSDEPT")->MaxLength);
         EXPECT_EQ(100, f.scTemp->ColnFields.GetColnField("SECOND_PASSDEPT")->MaxLength);
     });
-    open(TContractListKind::Sample, host.demo().sampleSn, false, [](Tfrmmemorandum& f) {
+    open(TContractListKind::Sample, keys.sampleSn, false, [](Tfrmmemorandum& f) {
         EXPECT_TRUE(enabled(f, "buy_PhoneW"));
         EXPECT_EQ(12, f.scTemp->ColnFields.GetColnField("SECOND_PASSDEPT")->MaxLength);
         EXPECT_EQ(8, f.scTemp->ColnFields.GetColnField("BUY_ADDR")->MaxLength);
@@ -373,18 +383,18 @@ TEST_F(Contracts, TheSellerUnderADeveloperAndAnAgency) {
 TEST(ContractsAgency, TheAgencySeesItsBuildingsAndSellsForTheirDeveloper) {
     TestHost host;
     const HostContext& agency = host.loginAgency();
-    host.addDemoApplications();
+    const DemoKeys keys = addDemoContracts(host);
     TpcContractList reg;
     host.bind(reg);
     TClientDataSet rows;
     ASSERT_TRUE(host.service().GetQueryBySQL(rows, reg.ContractQuery()));
     EXPECT_EQ(2, rows.RecordCount());
-    ASSERT_TRUE(rows.Locate("CONTRACTSN", host.demo().contractSn.at(0)));
+    ASSERT_TRUE(rows.Locate("CONTRACTSN", keys.contractSn.at(0)));
 
     host.user().expectForm("frmmemorandum", [&](QDialog& d) {
         auto& f = static_cast<Tfrmmemorandum&>(d);
         EXPECT_EQ("示范房地产开发有限公司", text(f, "SellW"));
-        EXPECT_EQ(QString::number(host.demo().developerSn), f.KFS.AsString("CQJY_KFSSN"));
+        EXPECT_EQ(QString::number(keys.developerSn), f.KFS.AsString("CQJY_KFSSN"));
         EXPECT_FALSE(enabled(f, "SellW"));
         return 2;
     });
@@ -394,7 +404,7 @@ TEST(ContractsAgency, TheAgencySeesItsBuildingsAndSellsForTheirDeveloper) {
     TClientDataSet unit;
     ASSERT_TRUE(
         host.service().GetQueryBySQL(unit, "select * from plrm.RW4_CQJY_ALLSPFFHDATA where cqjy_fwfhsn=" +
-                                               QString::number(host.demo().issuedUnitSn.at(3))));
+                                               QString::number(keys.issuedUnitSn.at(3))));
     host.user().expectForm("frmmemorandum", [&](QDialog& d) {
         auto& f = static_cast<Tfrmmemorandum&>(d);
         EXPECT_EQ("示范房地产开发有限公司", text(f, "SellW"));
@@ -430,7 +440,7 @@ TEST_F(Contracts, TheRegisterListsTheDevelopersRecordsAndOpensThemByState) {
         EXPECT_EQ(1, reg.Samples()->RecordCount());
         EXPECT_TRUE(reg.Contracts()->CommandText().contains("cqjy_ysht_fwfhb"));
         // The filed contract opens view-only, the drawn-up one editable.
-        for (const QString& key : host.demo().contractSn) {
+        for (const QString& key : keys.contractSn) {
             reg.Contracts()->Locate("CONTRACTSN", key);
             inForm([](Tfrmmemorandum&) {});
             reg.DoOpen();
@@ -445,8 +455,8 @@ TEST_F(Contracts, TheRegisterListsTheDevelopersRecordsAndOpensThemByState) {
 }
 
 TEST_F(Contracts, ARecordThatCannotBeReadOpensViewOnlyWithAWarning) {
-    auto rows = list(TContractListKind::Sale, host.demo().contractSn.at(0));
-    host.exec("delete from plrm.cqjy_ysht where contractsn=" + host.demo().contractSn.at(0));
+    auto rows = list(TContractListKind::Sale, keys.contractSn.at(0));
+    host.exec("delete from plrm.cqjy_ysht where contractsn=" + keys.contractSn.at(0));
     inForm([](Tfrmmemorandum& f) {
         EXPECT_TRUE(f.LoadFailed());
         EXPECT_FALSE(f.ui().btnSave->isVisible());
