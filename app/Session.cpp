@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "ApplyListEntries.h"
+#include "ContractListEntries.h"
 #include "MainWindow.h"
 #include "config/TpcConfigXML.h"
 #include "config/TpcPublicflag.h"
@@ -13,7 +14,8 @@
 
 Session::Session() : login_(std::make_unique<TpcDevLogin>()), dlls_(std::make_unique<TDllManager>()) {
     dlls_->LoadDLLs();
-    PluginEntries::Install(QuorlithPackage::Entries() + ApplyListEntries::Entries());
+    PluginEntries::Install(QuorlithPackage::Entries() + ApplyListEntries::Entries() +
+                           ContractListEntries::Entries());
 }
 
 Session::~Session() {
@@ -78,5 +80,6 @@ void Session::buildMenus() {
     shell_->setEnterpriseName(context_.KFS     ? context_.KFS->AsString(QStringLiteral("KFSNAME"))
                               : context_.Agent ? context_.Agent->AsString(QStringLiteral("AGENTNAME"))
                                                : QString());
-    shell_->buildMenus(QuorlithPackage::Entries() + ApplyListEntries::Entries(), context_);
+    shell_->buildMenus(
+        QuorlithPackage::Entries() + ApplyListEntries::Entries() + ContractListEntries::Entries(), context_);
 }

@@ -331,6 +331,7 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
             const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
             batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn, floor, fh,
                                  location + number + QString::number(floor) + fh));
+            k.issuedUnitSn.append(unit);
             batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building, QStringLiteral("TCQJY_SPFDAO"),
                            unit, QStringLiteral("TCQJY_FWFHBDAO")));
             if (floor == shape.floors)
@@ -411,6 +412,101 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
                   .arg(num(account), num(permit)));
     k.issuedPermitSn = permit;
     k.issuedBuildingSn = building;
+    return true;
+}
+
+// On the issued permit's building: a drawn-up and a filed sale contract, the approved sample, a
+// submitted deposit contract reserving the third unit, and the building assigned to the agency.
+bool composeContracts(TdmBasicService& service, StringArray& batch, DemoKeys& k, const DeveloperSpec& spec,
+                      QString* why) {
+    if (k.issuedUnitSn.size() < 3)
+        return false;
+    const QString location = spec.position + spec.communityName + QStringLiteral("8栋");
+    const struct {
+        const char* buyer;
+        const char* paper;
+        int validFlag;
+        const char* number;
+        int unitFlag;
+    } contracts[] = {{"张明", "110101199001011234", -1, "", 1},
+                     {"刘芳", "110101198805052345", 0, "YS-0001", -1}};
+    for (int i = 0; i < 2; ++i) {
+        const qint64 sn = nextValue(service, QStringLiteral("PLRM.CQJY_CONTRACTSN"), why);
+        if (!sn)
+            return false;
+        const QString key = QStringLiteral("-%1").arg(sn);
+        const QString door = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
+        const auto& c = contracts[i];
+        batch.Add(
+            QStringLiteral(
+                "insert into PLRM.CQJY_YSHT (CONTRACTSN, CQJY_KFSSN, BUY, BUY_NAME, BUY_ISLEGALPERSON, "
+                "BUY_NATION, BUY_PAPERNAME, BUY_PAPERNO, BUY_PHONE, THIRD_HOUSE_NO, THIRD_DOOR_NO, "
+                "THIRD_HOUSE_FRAME, THRID_DOOR_BUILDAREA, THRID_DOOR_INNERAREA, THRID_DOOR_PUBPARTAREA, "
+                "FOUR_CALCMODE, FOUR_MODE1_AVGPRICE, FOUR_MODE1_TOTALPRICE, SIXTH_PAYMODE, "
+                "SEVENTH_PUNISHMODE, NINTH_PUNISHMODE, FIFTEENTH_PUNISHMODE, EIGHTEENTH_ONLYUSE, "
+                "VALID_FLAG, CONTRACTNO, ADDR_HOUSE, CONTRACT_TYPE, TIME_SIGNED) values (%1, %2, %3, %3, "
+                "'个人', '中国', '身份证', %4, '13800000000', '8栋', %5, '钢混', %6, %7, %8, '1', 6800, %9, "
+                "'2', '1', '1,2', '1', '住宅', %10, %11, %12, '预售', %13)")
+                .arg(key, num(k.developerSn), literal(QString::fromUtf8(c.buyer)),
+                     literal(QLatin1String(c.paper)), literal(door), oravalue::numberText(kUnitArea),
+                     oravalue::numberText(kInnerArea), oravalue::numberText(kUnitArea - kInnerArea),
+                     oravalue::numberText(kUnitArea * 6800), num(c.validFlag),
+                     c.number[0] ? literal(QLatin1String(c.number)) : QStringLiteral("null"),
+                     literal(location + door),
+                     c.validFlag == 0 ? QStringLiteral("trunc(sysdate)") : QStringLiteral("null")));
+        batch.Add(QStringLiteral("insert into PLRM.CQJY_YSHT_REQUEST (CQJY_YSHTSN, REQUEST_DATE, SYSUSERSN, "
+                                 "REQUEST_STATUS, REQUEST_TYPE) values (%1, sysdate, null, 1, 0)")
+                      .arg(key));
+        batch.Add(QStringLiteral("insert into PLRM.CQJY_YSHT_FWFHB (CONTRACTSN, CQJY_FWFHSN) values (%1, %2)")
+                      .arg(key, num(k.issuedUnitSn.at(i))));
+        batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = %1 where CQJY_FWFHSN = %2")
+                      .arg(num(c.unitFlag), num(k.issuedUnitSn.at(i))));
+        k.contractSn.append(key);
+    }
+
+    const qint64 sample = nextValue(service, QStringLiteral("PLRM.CQJY_YSHT_TEMPSN"), why);
+    if (!sample)
+        return false;
+    k.sampleSn = QStringLiteral("-%1").arg(sample);
+    batch.Add(
+        QStringLiteral(
+            "insert into PLRM.CQJY_YSHT_TEMP_REQUEST (CQJY_YSHT_TEMPSN, ID, CLASS, UPDATECOUNT, LICENCESN, "
+            "CONTRACTSN, CQJY_SPFSN, CQJY_KFSSN, VALID_FLAG, REQUEST_STATUS, REQUEST_TYPE, REQUEST_DATE, "
+            "FIRST_SOIL_TAKEMODE, FIRST_SOIL_ADDR, FIRST_SOIL_NO, SECOND_PASSDEPT, THIRD_HOUSE_FRAME, "
+            "SIXTH_PAYMODE, SIXTH_BANK, EIGHTEENTH_ONLYUSE, NINETEENTH_RESOLVEMODE, TWENTIETH_PAGECOUNT, "
+            "TWENTYFOUR_HOUSEMANAGER) values (%1, %1, 'TCQJY_YSHT_TEMPDAO', 1, %1, %1, %2, %3, 1, '1', 0, "
+            "trunc(sysdate), '出让', %4, '示国用(2024)第008号', '示范市住房和城乡建设局', '钢混', '2', "
+            "'示范银行城东支行', '住宅', '2', 12, '示范市房地产交易管理所')")
+            .arg(k.sampleSn, num(k.issuedBuildingSn), num(k.developerSn), literal(location)));
+
+    k.depositSn = nextValue(service, QStringLiteral("PLRM.CQJY_CONTRACTBOOKSN"), why);
+    if (!k.depositSn)
+        return false;
+    batch.Add(
+        QStringLiteral(
+            "insert into PLRM.CQJY_YSHT_BOOK (BOOKCONTRACTSN, SELL, SELL_ADDR, SELL_PHONE, BUY, BUY_PAPERNO, "
+            "BUY_ADDR, BUY_PHONE, PROJECTNAME, BUILDAREA, INNERAREA, PAGECOUNT, SELL_PAGECOUNT, "
+            "BUY_PAGECOUNT, VALID_FLAG) values (%1, %2, '示范区示范路1号', '0000-12345678', '王强', "
+            "'110101199203033456', '示范区和平路3号', '13900000000', '示范花园八期', %3, %4, '4', '2', '2', "
+            "1)")
+            .arg(num(k.depositSn), literal(spec.enterpriseName), oravalue::numberText(kUnitArea),
+                 oravalue::numberText(kInnerArea)));
+    batch.Add(
+        QStringLiteral("insert into PLRM.CQJY_YSHT_BOOK_FWFHB (BOOKCONTRACTSN, CQJY_FWFHSN) values (%1, %2)")
+            .arg(num(k.depositSn), num(k.issuedUnitSn.at(2))));
+    batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = -5 where CQJY_FWFHSN = %1")
+                  .arg(num(k.issuedUnitSn.at(2))));
+
+    if (k.agentSn) {
+        const qint64 assignment = nextValue(service, QStringLiteral("PLRM.CQJY_AGENTSETSN"), why);
+        if (!assignment)
+            return false;
+        batch.Add(QStringLiteral(
+                      "insert into PLRM.CQJY_AGENTSET (CQJY_AGENTSETSN, AGENT_OBJECTSN, "
+                      "AGENT_OBJECT_TYPE, CQJY_AGENTSN, AGENT_TYPE) values (%1, %2, 'PLRM.CQJY_SPF', %3, "
+                      "'销售代理')")
+                      .arg(num(assignment), num(k.issuedBuildingSn), num(k.agentSn)));
+    }
     return true;
 }
 
@@ -732,6 +828,7 @@ bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* er
     k.permitBuildingSn.clear();
     k.registrationApplicationSn.clear();
     k.registrationBuildingSn.clear();
+    k.issuedUnitSn.clear();
     bool ok = composePermitApplications(service, batch, k, demoDeveloper(), &why) &&
               composeIssuedPermit(service, batch, k, demoDeveloper(), &why) &&
               composeRegistrationApplications(service, batch, k, demoDeveloper(), &why);
@@ -742,6 +839,25 @@ bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* er
     if (!ok) {
         if (error)
             *error = why;
+        return false;
+    }
+    keys = k;
+    return true;
+}
+
+bool addContracts(TdmBasicService& service, DemoKeys& keys, QString* error) {
+    QString why;
+    StringArray batch;
+    DemoKeys k = keys;
+    k.contractSn.clear();
+    bool ok = composeContracts(service, batch, k, demoDeveloper(), &why);
+    if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
+        why = service.UserManagerService()->lastError();
+        ok = false;
+    }
+    if (!ok) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("the demo contracts were not loaded") : why;
         return false;
     }
     keys = k;
@@ -765,6 +881,7 @@ bool load(TdmBasicService& service, const QString& login, const QString& passwor
                      (extent == DemoExtent::WithoutApplications ||
                       (composePermitApplications(service, demo.batch, k, spec, &why) &&
                        composeIssuedPermit(service, demo.batch, k, spec, &why) &&
+                       composeContracts(service, demo.batch, k, spec, &why) &&
                        composeRegistrationApplications(service, demo.batch, k, spec, &why)))
                  ? store(service, demo, &why) && addUser(service, spec, k, &why) &&
                        addCommission(service, spec, k, &why)

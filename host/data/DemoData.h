@@ -37,6 +37,13 @@ struct DemoKeys {
     // A second building of that permit (9栋) with free units and one common part, ready for an
     // initial registration; its rooms are those of the surveyed 1栋 less the last, plus one.
     qint64 registrationReadyBuildingSn = 0;
+    // On that permit: its units in order; a drawn-up and a filed sale contract (keys "-n") of the
+    // first two units, the building's approved sample request and a submitted deposit contract
+    // reserving the third unit; the building is assigned to the demo agency.
+    QVector<qint64> issuedUnitSn;
+    QStringList contractSn; // drawn-up, filed
+    QString sampleSn;
+    qint64 depositSn = 0;
     // The demo's two drawn-up initial-registration applications (status -6) over buildings 5栋 and
     // 6栋 of their own, each holding every unit of its building; empty for a developer loaded alone.
     QStringList registrationApplicationSn;
@@ -83,8 +90,9 @@ bool addCommunity(TdmBasicService& service, const DemoKeys& keys, const QString&
 // measured (商品房实测), each accepted, with the surveyed buildings and units of the community and a
 // floor plan of the first unit, and two drawn-up pre-sale permit applications over new buildings
 // 3栋 and 4栋 of the community (two floors, two units a floor), each with a fund account, and two
-// drawn-up initial-registration applications over 5栋 and 6栋 (the same shape), unless
-// `extent` leaves them out. False with the reason when the
+// drawn-up initial-registration applications over 5栋 and 6栋 (the same shape), and the contracts
+// on the issued permit (see DemoKeys::contractSn), unless `extent` leaves them out. False with
+// the reason when the
 // demo is there already or a statement fails; nothing is stored then, but for the login and the
 // commission, which follow the main batch and fail after it.
 enum class DemoExtent { Everything, WithoutApplications };
@@ -96,5 +104,10 @@ bool load(TdmBasicService& service, const QString& login, const QString& passwor
 // one batch; their keys go into `keys`. False with the reason, and nothing stored, when a
 // statement fails.
 bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* error);
+
+// The contracts of the demo on its issued permit (see DemoKeys::contractSn), for a demo loaded
+// with addPermitApplications, in one batch. False with the reason, and nothing stored, when a
+// statement fails.
+bool addContracts(TdmBasicService& service, DemoKeys& keys, QString* error);
 
 } // namespace DemoData

@@ -1,13 +1,16 @@
 #include "ApplyListEntries.h"
+#include "ContractListEntries.h"
 #include "MainWindow.h"
 #include "Session.h"
 #include "TestHost.h"
 #include "applications/Form_PermitRegisterDev.h"
+#include "contracts/Form_Memorandum.h"
 #include "data/DemoData.h"
 #include "data/TdmBasicService.h"
 #include "data/UserAccounts.h"
 #include "dialogs/Form_ChooseCommunity.h"
 #include "dialogs/Form_CommunityFound.h"
+#include "dialogs/Form_ContractList.h"
 #include "login/TfrmLogin.h"
 #include "package/QuorlithPackage.h"
 
@@ -134,7 +137,8 @@ QStringList shownEntries(MainWindow& w) {
 QStringList entriesFor(EntryUsers who) {
     QStringList names;
     // In the order the shell shows them: menu by menu, each in the order of the list.
-    QList<PluginEntry> entries = QuorlithPackage::Entries() + ApplyListEntries::Entries();
+    QList<PluginEntry> entries =
+        QuorlithPackage::Entries() + ApplyListEntries::Entries() + ContractListEntries::Entries();
     std::stable_sort(entries.begin(), entries.end(),
                      [](const PluginEntry& a, const PluginEntry& b) { return a.Menu < b.Menu; });
     for (const PluginEntry& e : entries) {
@@ -228,4 +232,50 @@ TEST(Session, ADeveloperOpensANewPermitApplicationFromTheMenu) {
     });
     entry->trigger();
     EXPECT_EQ(host.user().formsShown().back(), "frmpermitregisterDev");
+}
+
+TEST(Session, TheDeveloperOpensItsContractsFromTheContractRegister) {
+    TestHost host;
+    loadDemo(host);
+    Session session;
+    session.useService(&host.service());
+    typeLogin(host, "demo", kPassword);
+    ASSERT_TRUE(session.login());
+    QAction* entry = action(session.shell(), "actContractList");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "合同管理");
+    host.user().expectForm("frmContractList", [&](QDialog& f) {
+        const auto& u = static_cast<TfrmContractList&>(f).ui();
+        EXPECT_EQ(u.lblCount->text(), "合计2条");
+        // The drawn-up contract opens for editing, the filed one for viewing.
+        host.user().expectForm("frmmemorandum", [&](QDialog& c) {
+            const auto& m = static_cast<Tfrmmemorandum&>(c).ui();
+            EXPECT_EQ(m.buyW->text(), "张明");
+            EXPECT_TRUE(m.buyW->isEnabled());
+            EXPECT_TRUE(m.btnSave->isVisible());
+            return 2;
+        });
+        u.btnOpen->click();
+        u.grdContract->selectRow(1);
+        host.user().expectForm("frmmemorandum", [&](QDialog& c) {
+            const auto& m = static_cast<Tfrmmemorandum&>(c).ui();
+            EXPECT_EQ(m.buyW->text(), "刘芳");
+            EXPECT_FALSE(m.buyW->isEnabled());
+            EXPECT_FALSE(m.btnSave->isVisible());
+            EXPECT_EQ(m.bsSkinLabel19->text(), "(合同编号：YS-0001)");
+            return 2;
+        });
+        u.btnOpen->click();
+        u.pcLists->setCurrentIndex(1);
+        EXPECT_EQ(u.lblCount->text(), "合计1条");
+        host.user().expectForm("frmmemorandum", [&](QDialog& c) {
+            const auto& m = static_cast<Tfrmmemorandum&>(c).ui();
+            EXPECT_EQ(m.Sixth_BankW->currentText(), "示范银行城东支行");
+            EXPECT_TRUE(m.btnSave->isVisible());
+            return 2;
+        });
+        u.btnOpen->click();
+        return 2;
+    });
+    entry->trigger();
 }
