@@ -302,7 +302,7 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
                          QString* why) {
     const QString location = spec.position + spec.communityName;
     DeveloperSpec shape = spec;
-    shape.floors = 2;
+    shape.floors = 4;
     shape.unitsPerFloor = 2;
     const qint64 permit = nextValue(service, QStringLiteral("PLRM.CQJY_YSXKZSN"), why);
     const qint64 building = permit ? nextValue(service, QStringLiteral("PLRM.CQJY_SPFSN"), why) : 0;

@@ -188,8 +188,8 @@ TEST(Admin, DemoLoadsOnceIntoAFreshFolder) {
     EXPECT_TRUE(r.out.contains(DemoData::enterpriseName())) << r.out.toStdString();
     r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) N from PLRM.CQJY_FWFHB")});
     EXPECT_EQ(r.out,
-              QStringLiteral("N\n60\n")); // 示范花园's 24, 20 in its permit and 8 in its registration
-                                          // applications, 4 in its issued permit, 示范花园二期's 4
+              QStringLiteral("N\n64\n")); // 示范花园's 24, 20 in its permit and 8 in its registration
+                                          // applications, 8 in its issued permit, 示范花园二期's 4
     r = admin(home, {QStringLiteral("sql"), QStringLiteral("select count(*) N from his.CQJY_SPF")});
     EXPECT_EQ(r.out, QStringLiteral("N\n3\n"));
     // The developer and the agency each have a login.

@@ -80,8 +80,10 @@ TEST_F(PermitLoading, OpeningAndChangingLoadTheApplicationAndCommitByItsKind) {
     } cases[] = {
         {"open", true, "1 a3 b3 3 3 3 3", "3栋", 1},
         // 8栋 and 9栋 of the issued permit, 9栋 with as many units as a building of the community
-        {"change", false, "0 a3 b0 0 0 0 0 b0" + QString(" 0").repeated(host.demo().unitsPerBuilding), "8栋",
-         2},
+        {"change", false,
+         "0 a3 b0" + QString(" 0").repeated(host.demo().issuedUnitSn.size()) + " b0" +
+             QString(" 0").repeated(host.demo().unitsPerBuilding),
+         "8栋", 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -109,7 +111,7 @@ TEST_F(PermitLoading, OpeningAndChangingLoadTheApplicationAndCommitByItsKind) {
                 EXPECT_EQ(shown->AsString("SPFDH"), k.building);
             }
             EXPECT_EQ(states(*c.PermitRecord()), k.states);
-            EXPECT_EQ(f.exHouse()->Count(), 4);
+            EXPECT_EQ(f.exHouse()->Count(), k.open ? 4 : host.demo().issuedUnitSn.size());
             u.crbCheckDJZH->setChecked(false);
             u.DJZH2W->setText("0001");
             for (int i = 0; i < 4 && d.result() == 0; ++i)
@@ -243,9 +245,10 @@ TEST_F(PermitLoading, ThePermitTreeByKey) {
     EXPECT_EQ(permit->AsString("XMMC"), "示范花园八期");
     ASSERT_EQ(permit->GetCQJY_SPFList().Count(), 2); // 8栋 and 9栋
     const TCQJY_SPF* building = permit->GetCQJY_SPFList().First();
-    ASSERT_EQ(building->GetCQJY_FWFHBList().Count(), 4);
+    ASSERT_EQ(building->GetCQJY_FWFHBList().Count(), host.demo().issuedUnitSn.size());
     EXPECT_EQ(building->GetCQJY_FWFHBList().First()->AsString("ZT"), "确权中");
-    EXPECT_EQ(states(*permit), "3 a3 b3 3 3 3 3 b3" + QString(" 3").repeated(host.demo().unitsPerBuilding));
+    EXPECT_EQ(states(*permit), "3 a3 b3" + QString(" 3").repeated(host.demo().issuedUnitSn.size()) + " b3" +
+                                   QString(" 3").repeated(host.demo().unitsPerBuilding));
 }
 
 } // namespace
