@@ -516,3 +516,52 @@ TEST(TradeApply, TheMenuEntryStartsAnApplicationOfTheDemoUnitByItsContractNumber
     ASSERT_TRUE(PluginEntries::Run("actTradeApplyList", host.context()));
     EXPECT_TRUE(host.user().messages().empty()) << host.user().lastMessage().text.toStdString();
 }
+
+// The register lists the developer's applications only; "修改" is for drawn-up ones, "查看" for any.
+TEST(TradeApply, TheRegisterListsTheDevelopersApplicationsAndOpensThemByStatus) {
+    World world;
+    TestHost& host = world.host;
+    const DemoKeys other = host.addOtherDeveloper();
+    const QString otherUnit = host.value("select min(CHILDID) from PLRM.CQJY_SPF_FWFHB where PARENTID=" +
+                                         num(other.buildingSn.value(0)));
+    const QString insert =
+        "insert into PLRM.CQJY_FCJY (CQJY_FCJYSN, ZX_FLAG_FCJY, FW_FWZL, CQJY_FWFHSN) values "
+        "(%1, %2, '%3', %4)";
+    const QString link = "insert into PLRM.CQJY_FCJY_FWFHB (PARENTID, CHILDID) values (%1, %2)";
+    host.exec(insert.arg("601", "-10", "起草坐落", world.unit));
+    host.exec(link.arg("601", world.unit));
+    host.exec(insert.arg("602", "1", "已交坐落", world.unit));
+    host.exec(link.arg("602", world.unit));
+    host.exec(insert.arg("603", "-10", "别家坐落", otherUnit));
+    host.exec(link.arg("603", otherUnit));
+    PluginEntries::Install(QuorlithPackage::Entries());
+    host.user().expectForm("frmApplyList", [&](QDialog& f) {
+        auto* grid = f.findChild<TSkinColorDBGrid*>("grdApply");
+        QStringList rows;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            rows << column(grid, 0)[r] + "|" + column(grid, 1)[r] + "|" + column(grid, 2)[r];
+        EXPECT_EQ(rows, QStringList({"602|已交坐落|1", "601|起草坐落|-10"}));
+        auto* change = f.findChild<QPushButton*>("btnOpen");
+        EXPECT_EQ(change->text(), "修改(&E)");
+        grid->SetCurrentRow(0);
+        EXPECT_FALSE(change->isEnabled()) << "a submitted application is not changed";
+        host.user().expectForm("frmTradeApply", [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "待办证业务申请(查阅模式)");
+            EXPECT_EQ(wizard(d).ui().FW_FWZLW->text(), "已交坐落");
+            EXPECT_FALSE(wizard(d).ui().page->isEnabled());
+            return 2;
+        });
+        f.findChild<QPushButton*>("btnView")->click();
+        grid->SetCurrentRow(1);
+        EXPECT_TRUE(change->isEnabled());
+        host.user().expectForm("frmTradeApply", [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "待办证业务申请");
+            EXPECT_EQ(wizard(d).ui().FW_FWZLW->text(), "起草坐落");
+            return 2;
+        });
+        change->click();
+        return 2;
+    });
+    ASSERT_TRUE(PluginEntries::Run("actTradeApplyList", host.context()));
+    EXPECT_TRUE(host.user().messages().empty()) << host.user().lastMessage().text.toStdString();
+}
