@@ -565,3 +565,24 @@ TEST(TradeApply, TheRegisterListsTheDevelopersApplicationsAndOpensThemByStatus) 
     ASSERT_TRUE(PluginEntries::Run("actTradeApplyList", host.context()));
     EXPECT_TRUE(host.user().messages().empty()) << host.user().lastMessage().text.toStdString();
 }
+
+TEST(TradeApply, TheOptionListsAreReadFromTheProgramFoldersOptionsFile) {
+    World world;
+    world.open([&](TfrmTradeApply& f, TpcTradeApply&) {
+        const QStringList lists = {
+            "SQR_BUY_AREAW", "SQR_BUY_ZYFEW", "SQR_BUY_GJW",   "FW_HXJGW",   "HOUSEUSEW", "FW_JZJGW",
+            "FW_FWLXW",      "FW_DQW",        "FW_NQW",        "FW_XQW",     "FW_BQW",    "TDQK_TDDJW",
+            "TDQK_TDQSXZW",  "TDQK_TDYTW",    "TDQK_TDSYQLXW", "TDQK_TZJGW", "JY_JYBWW",  "SELL_TYPEW",
+            "JY_BBW",        "JY_SYXZW",      "JY_ZBW",        "FWSYQXZW",   "QSLYW",     "TDQK_TDQSLYW"};
+        for (const QString& name : lists) {
+            auto* list = f.findChild<TVqSkinCombobox*>(name);
+            ASSERT_NE(list, nullptr) << name.toStdString();
+            EXPECT_GT(list->count(), 0) << name.toStdString();
+        }
+        EXPECT_EQ(f.ui().TDQK_TDDJW->currentIndex(), -1);
+        // The land-certificate list keeps its layout's section, read from the program folder.
+        EXPECT_EQ(f.ui().TDQK_TDSYZHW->VqIniSection(), "土地证号");
+        EXPECT_EQ(f.ui().TDQK_TDSYZHW->VqIniFileName(), world.host.path("sys\\options.ini"));
+        EXPECT_EQ(f.ui().JY_BBW->currentIndex(), 0);
+    });
+}
