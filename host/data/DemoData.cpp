@@ -298,6 +298,37 @@ bool composePermitApplications(TdmBasicService& service, StringArray& batch, Dem
 
 // The demo's issued permit (1) over a building of its own whose units are free (1), valid two
 // years from loading, so that the search of issued permits lists it as valid.
+// The demo's unit ready for a transfer application: sold on a filed contract to two buyers, its
+// rights confirmed by an issued initial registration that also gives its boundaries and walls.
+bool composeTransferUnit(TdmBasicService& service, StringArray& batch, DemoKeys& k, qint64 unit,
+                         const QString& location, QString* why) {
+    const qint64 registration = nextValue(service, QStringLiteral("PLRM.CQDJ_SPFQQSN"), why);
+    if (!registration)
+        return false;
+    const QString contractNo = QStringLiteral("SFHY-%1").arg(unit);
+    batch.Add(
+        QStringLiteral("update PLRM.CQJY_FWFHB set QQ_FLAG_FWFHB = 1, YSHTBA_FLAG = 1, GFR_FWFHB = %1, "
+                       "FJ_FWFHB = '612000', ZZMJ_FWFHB = %2, ZYFE_FWFHB = '共同共有' where CQJY_FWFHSN = %3")
+            .arg(literal(QStringLiteral("张示范、李示范")), oravalue::numberText(kUnitArea), num(unit)));
+    batch.Add(QStringLiteral(
+                  "insert into PLRM.CQJY_HTBA (CQJY_HTBASN, CQJY_FWFHBSN_HTBA, HTBH_HTBA, FJ_HTBA, "
+                  "ZJHM_HTBA, FWLX_HTBA, FWZL_HTBA, MC_BUY, HTQD_DATE_HTBA) values (%1, %1, %2, '612000', "
+                  "'110101199001011234、110101199202022345', '商品房', %3, %4, trunc(sysdate))")
+                  .arg(num(unit), literal(contractNo), literal(location),
+                       literal(QStringLiteral("张示范、李示范"))));
+    batch.Add(QStringLiteral(
+                  "insert into PLRM.CQDJ_SPFQQ (CQDJ_SPFQQSN, ID, CLASS, UPDATECOUNT, ZX_FLAG_SPFQQ, "
+                  "XMZL_SPFQQ, DZ, NZ, XZ, BZ, DQ_SPFQQ, NQ_SPFQQ, XQ_SPFQQ, BQ_SPFQQ, ZZMJ_SPFQQ) values "
+                  "(%1, %1, 'TCQDJ_SPFQQDAO', 1, 1, %2, '示范路', '南区绿地', '7栋', '示范河', '自墙', "
+                  "'共墙', '自墙', '自墙', %3)")
+                  .arg(num(registration), literal(location), oravalue::numberText(kUnitArea)));
+    batch.Add(link(QStringLiteral("PLRM.CQDJ_SPFQQ_FWFHB"), registration, QStringLiteral("TCQDJ_SPFQQDAO"),
+                   unit, QStringLiteral("TCQJY_FWFHBDAO")));
+    k.transferUnitSn = unit;
+    k.transferContractNo = contractNo;
+    return true;
+}
+
 bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys& k, const DeveloperSpec& spec,
                          QString* why) {
     const QString location = spec.position + spec.communityName;
@@ -323,14 +354,22 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
                    QStringLiteral("TCQJY_COMMUNITYDAO"), building, QStringLiteral("TCQJY_SPFDAO")));
     batch.Add(link(QStringLiteral("PLRM.CQJY_YSXKZ_SPF"), permit, QStringLiteral("TCQJY_YSXKZDAO"), building,
                    QStringLiteral("TCQJY_SPFDAO")));
+    // The last unit below the relocation floor is the one sold for a transfer application.
+    qint64 transferUnit = 0;
+    QString transferLocation;
     for (int floor = 1; floor <= shape.floors; ++floor) {
         for (int u = 1; u <= shape.unitsPerFloor; ++u) {
             const qint64 unit = nextValue(service, QStringLiteral("PLRM.CQJY_FWFHSN"), why);
             if (!unit)
                 return false;
             const QString fh = QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0'));
+            const QString unitLocation = location + number + QString::number(floor) + fh;
+            if (floor == shape.floors - 1 && u == shape.unitsPerFloor) {
+                transferUnit = unit;
+                transferLocation = unitLocation;
+            }
             batch.Add(unitInsert(QStringLiteral("PLRM.CQJY_FWFHB"), unit, building, k.developerSn, floor, fh,
-                                 location + number + QString::number(floor) + fh));
+                                 unitLocation));
             k.issuedUnitSn.append(unit);
             batch.Add(link(QStringLiteral("PLRM.CQJY_SPF_FWFHB"), building, QStringLiteral("TCQJY_SPFDAO"),
                            unit, QStringLiteral("TCQJY_FWFHBDAO")));
@@ -340,6 +379,8 @@ bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys&
     }
     batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set ZX_FLAG_FWFHB = 1 where CQJY_SPFSN = %1")
                   .arg(num(building)));
+    if (!composeTransferUnit(service, batch, k, transferUnit, transferLocation, why))
+        return false;
     // The top floor is relocation housing; the buyer of its first unit is registered already.
     for (const qint64 unit : k.relocationUnitSn)
         batch.Add(QStringLiteral("update PLRM.CQJY_FWFHB set SELF_OWN_FLAG = 2 where CQJY_FWFHSN = %1")

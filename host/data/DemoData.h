@@ -44,6 +44,11 @@ struct DemoKeys {
     QStringList contractSn; // drawn-up, filed
     QString sampleSn;
     qint64 depositSn = 0;
+
+    // The unit of 8栋 ready for a transfer application (a filed contract to two buyers, confirmed
+    // rights from an issued initial registration) and its contract number; 0 and empty without it.
+    qint64 transferUnitSn = 0;
+    QString transferContractNo;
     // The demo's two drawn-up initial-registration applications (status -6) over buildings 5栋 and
     // 6栋 of their own, each holding every unit of its building; empty for a developer loaded alone.
     QStringList registrationApplicationSn;

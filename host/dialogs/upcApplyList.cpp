@@ -23,6 +23,7 @@ struct KindTexts {
     QString statusField;
     QString drawnUp;
     QVector<TGridColumn> columns;
+    QString openCaption; // the open button's caption when it is not "打开"
 };
 
 KindTexts texts(TApplyListKind kind) {
@@ -37,7 +38,8 @@ KindTexts texts(TApplyListKind kind) {
                 {{QStringLiteral("XMMC"), QStringLiteral("项目名称"), 200},
                  {QStringLiteral("XMZL"), QStringLiteral("项目坐落"), 240},
                  {QStringLiteral("ZX_FLAG_YSXKZ"), QStringLiteral("状态"), 60},
-                 {QStringLiteral("REQUEST_DATE"), QStringLiteral("申请日期"), 140}}};
+                 {QStringLiteral("REQUEST_DATE"), QStringLiteral("申请日期"), 140}},
+                QString()};
     case TApplyListKind::Registration:
         return {QStringLiteral("商品房初始登记申请"),
                 QStringLiteral("sys\\初始登记申请模块-申请列表-商品房初始登记申请"),
@@ -47,7 +49,19 @@ KindTexts texts(TApplyListKind kind) {
                 QStringLiteral("-6"),
                 {{QStringLiteral("XMZL_SPFQQ"), QStringLiteral("房屋坐落"), 300},
                  {QStringLiteral("ZX_FLAG_SPFQQ"), QStringLiteral("状态"), 60},
-                 {QStringLiteral("REQUEST_DATE"), QStringLiteral("申请日期"), 140}}};
+                 {QStringLiteral("REQUEST_DATE"), QStringLiteral("申请日期"), 140}},
+                QString()};
+    case TApplyListKind::Transfer:
+        return {QStringLiteral("待办证业务申请"),
+                QStringLiteral("sys\\待办证申请模块-申请列表-待办证业务申请"),
+                QStringLiteral("CQJY_FCJYSN"),
+                QStringLiteral("FW_FWZL"),
+                QStringLiteral("ZX_FLAG_FCJY"),
+                QStringLiteral("-10"),
+                {{QStringLiteral("CQJY_FCJYSN"), QStringLiteral("申请编号"), 100},
+                 {QStringLiteral("FW_FWZL"), QStringLiteral("房屋坐落"), 300},
+                 {QStringLiteral("ZX_FLAG_FCJY"), QStringLiteral("状态"), 60}},
+                QStringLiteral("修改(&E)")};
     }
     return {};
 }
@@ -65,6 +79,13 @@ QString listQuery(TApplyListKind kind, const QString& developer) {
         return QStringLiteral("select q.CQDJ_SPFQQSN, q.XMZL_SPFQQ, q.ZX_FLAG_SPFQQ, r.REQUEST_DATE from "
                               "PLRM.CQDJ_SPFQQ q, PLRM.CQDJ_SPFQQ_REQUEST r where r.CQDJ_SPFQQSN(+) = "
                               "q.CQDJ_SPFQQSN and q.CQJY_KFSSN=%1 order by q.CQDJ_SPFQQSN desc")
+            .arg(SqlText::quote(developer));
+    case TApplyListKind::Transfer:
+        // The application keeps no developer: its unit does.
+        return QStringLiteral(
+                   "select f.CQJY_FCJYSN, f.FW_FWZL, f.ZX_FLAG_FCJY from PLRM.CQJY_FCJY f, "
+                   "PLRM.CQJY_FCJY_FWFHB l, PLRM.CQJY_FWFHB h where l.PARENTID = f.CQJY_FCJYSN and "
+                   "h.CQJY_FWFHSN = l.CHILDID and h.CQJY_KFSSN_FWFHB=%1 order by f.CQJY_FCJYSN desc")
             .arg(SqlText::quote(developer));
     }
     return {};
@@ -99,6 +120,10 @@ void TpcApplyList::ShowApplyList() {
     connect(ui.btnView, &QPushButton::clicked, frmApplyList, [this] { DoView(); });
     connect(ui.btnChange, &QPushButton::clicked, frmApplyList, [this] { DoChange(); });
     ui.btnOpen->setVisible(static_cast<bool>(OnOpen));
+    if (!t.openCaption.isEmpty())
+        ui.btnOpen->setText(t.openCaption);
+    ui.btnCommit->setVisible(static_cast<bool>(OnCommit));
+    ui.btnDelete->setVisible(static_cast<bool>(OnDelete));
     ui.btnView->setVisible(static_cast<bool>(OnView));
     connect(ui.btnImages, &QPushButton::clicked, frmApplyList, [this] { DoImages(); });
     ui.btnImages->setVisible(static_cast<bool>(OnImages));

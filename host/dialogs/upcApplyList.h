@@ -10,7 +10,7 @@ class TCQJY_KFS;
 class TClientDataSet;
 
 // The kinds of application the list shows.
-enum class TApplyListKind { Permit, Registration };
+enum class TApplyListKind { Permit, Registration, Transfer };
 
 // The list of the logged-in developer's applications of one kind. Creator protocol: create, bind
 // the context, set the kind and the actions, call ShowApplyList. The list itself only reads; what

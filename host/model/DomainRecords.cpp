@@ -157,3 +157,29 @@ void TBwcl::Assign(const TBasicDTO& source) {
     if (const auto* material = dynamic_cast<const TBwcl*>(&source))
         copyList(pages_, material->pages_);
 }
+
+TCQJY_FCJY_GMR::TCQJY_FCJY_GMR() : TBasicDTO(QStringLiteral("PLRM.CQJY_FCJY_GMR")) {}
+
+TCQJY_FCJY::TCQJY_FCJY() : TBasicDTO(QStringLiteral("PLRM.CQJY_FCJY")) {}
+
+void TCQJY_FCJY::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* application = dynamic_cast<const TCQJY_FCJY*>(&source))
+        copyList(buyers_, application->buyers_);
+}
+
+TCQDJ_QSR::TCQDJ_QSR() : TBasicDTO(QStringLiteral("PLRM.CQDJ_QSR")) {}
+
+TCQDJ_FWCQ::TCQDJ_FWCQ() : TBasicDTO(QStringLiteral("PLRM.CQDJ_FWCQ")) {}
+
+void TCQDJ_FWCQ::Assign(const TBasicDTO& source) {
+    TBasicDTO::Assign(source);
+    if (const auto* right = dynamic_cast<const TCQDJ_FWCQ*>(&source)) {
+        copyList(owners_, right->owners_);
+        application_.Assign(right->application_);
+    }
+}
+
+TCQJY_ALLSPFFHDATA::TCQJY_ALLSPFFHDATA() : TBasicDTO(QStringLiteral("PLRM.RW4_CQJY_ALLSPFFHDATA")) {}
+
+TCQJY_HTBA::TCQJY_HTBA() : TBasicDTO(QStringLiteral("PLRM.CQJY_HTBA")) {}

@@ -200,3 +200,58 @@ private:
 };
 
 using TBwclList = RecordList<TBwcl>;
+
+// Further buyer of a first-transfer application.
+class TCQJY_FCJY_GMR : public TBasicDTO {
+public:
+    TCQJY_FCJY_GMR();
+};
+
+using TCQJY_FCJY_GMRList = RecordList<TCQJY_FCJY_GMR>;
+
+// First-transfer application, with its further buyers.
+class TCQJY_FCJY : public TBasicDTO {
+public:
+    TCQJY_FCJY();
+    void Assign(const TBasicDTO& source) override;
+
+    TCQJY_FCJY_GMRList& getJYGMRLst() { return buyers_; }
+    const TCQJY_FCJY_GMRList& getJYGMRLst() const { return buyers_; }
+
+private:
+    TCQJY_FCJY_GMRList buyers_;
+};
+
+// Owner of a property right.
+class TCQDJ_QSR : public TBasicDTO {
+public:
+    TCQDJ_QSR();
+};
+
+// Property right of a transfer, with its owners and the application it comes from.
+class TCQDJ_FWCQ : public TBasicDTO {
+public:
+    TCQDJ_FWCQ();
+    void Assign(const TBasicDTO& source) override;
+
+    RecordList<TCQDJ_QSR>& getCQDJ_QSRList() { return owners_; }
+    const RecordList<TCQDJ_QSR>& getCQDJ_QSRList() const { return owners_; }
+    TCQJY_FCJY& GetCQJY_FCJY() { return application_; }
+    const TCQJY_FCJY& GetCQJY_FCJY() const { return application_; }
+
+private:
+    RecordList<TCQDJ_QSR> owners_;
+    TCQJY_FCJY application_;
+};
+
+// A unit as the unit view shows it: register row, building, developer and permit.
+class TCQJY_ALLSPFFHDATA : public TBasicDTO {
+public:
+    TCQJY_ALLSPFFHDATA();
+};
+
+// Filed sale contract of a unit.
+class TCQJY_HTBA : public TBasicDTO {
+public:
+    TCQJY_HTBA();
+};
