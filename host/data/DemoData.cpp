@@ -296,8 +296,6 @@ bool composePermitApplications(TdmBasicService& service, StringArray& batch, Dem
     return true;
 }
 
-// The demo's issued permit (1) over a building of its own whose units are free (1), valid two
-// years from loading, so that the search of issued permits lists it as valid.
 // The demo's unit ready for a transfer application: sold on a filed contract to two buyers, its
 // rights confirmed by an issued initial registration that also gives its boundaries and walls.
 bool composeTransferUnit(TdmBasicService& service, StringArray& batch, DemoKeys& k, qint64 unit,
@@ -329,6 +327,8 @@ bool composeTransferUnit(TdmBasicService& service, StringArray& batch, DemoKeys&
     return true;
 }
 
+// The demo's issued permit (1) over a building of its own whose units are free (1), valid two
+// years from loading, so that the search of issued permits lists it as valid.
 bool composeIssuedPermit(TdmBasicService& service, StringArray& batch, DemoKeys& k, const DeveloperSpec& spec,
                          QString* why) {
     const QString location = spec.position + spec.communityName;
