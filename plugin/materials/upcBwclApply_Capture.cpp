@@ -49,12 +49,13 @@ void takePicture(TBLOBOBJ& page, const QString& file) {
         page.SetRecordState(TBasicDTO::stChanged);
 }
 
-// The request key as part of a file name: kept when it is plain, else spelled in hex.
+// The request key as part of a file name: kept when it is plain, else spelled in hex behind a
+// mark no plain key holds.
 QString fileNamePart(const QString& key) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (plain.match(key).hasMatch())
         return key;
-    return QStringLiteral("x") + QString::fromLatin1(key.toUtf8().toHex());
+    return QStringLiteral("=") + QString::fromLatin1(key.toUtf8().toHex());
 }
 
 // Closes the scanner on every way out of a scan.
