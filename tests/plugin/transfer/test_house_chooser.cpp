@@ -3,6 +3,7 @@
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
 #include "forms/PluginEntry.h"
+#include "forms/RecordBinding.h"
 #include "package/QuorlithPackage.h"
 #include "search/TSearch.h"
 #include "transfer/Form_ChooseHouse_2.h"
@@ -40,6 +41,10 @@ QStringList values(TClientDataSet* ds, const QString& field) {
     for (ds->First(); !ds->Eof(); ds->Next())
         list << ds->FieldByName(field).AsString();
     return list;
+}
+
+QString text(QDialog& f, const char* name) {
+    return RecordBinding::controlText(RecordBinding::findControl(&f, name));
 }
 
 QString num(qint64 n) {
@@ -533,6 +538,15 @@ TEST(HouseChooser, TheDraftingEntryChoosesAFreeUnitAndRefusesOneUnderContract) {
     };
     host.user().answer(true);
     drive(world.unit);
+    // Confirmed, the contract form opens on the chosen unit.
+    const QString door =
+        host.value("select FHFH from PLRM.RW4_CQJY_ALLSPFFHDATA where CQJY_FWFHSN=" + world.unit);
+    host.user().expectForm("frmmemorandum", [&](QDialog& f) {
+        EXPECT_EQ(text(f, "Third_House_NoW"), "8栋");
+        EXPECT_EQ(text(f, "Third_Door_NoW"), door);
+        EXPECT_FALSE(door.isEmpty());
+        return 2;
+    });
     ASSERT_TRUE(PluginEntries::Run("actDraftSaleContract", host.context()));
     EXPECT_EQ(host.user().lastMessage().kind, "选择");
 
@@ -542,7 +556,27 @@ TEST(HouseChooser, TheDraftingEntryChoosesAFreeUnitAndRefusesOneUnderContract) {
     ASSERT_TRUE(PluginEntries::Run("actDraftSaleContract", host.context()));
     EXPECT_EQ(host.user().lastMessage().text, "此分户已经签订合同，合同编号为HT0009");
 
-    EXPECT_NE(PluginEntries::Find("actDraftSampleContract"), nullptr);
+    PluginEntries::Install({});
+}
+
+// The sample entry opens the sample form on the chosen building.
+TEST(HouseChooser, TheSampleEntryOpensTheSampleFormOfTheChosenBuilding) {
+    World world;
+    TestHost& host = world.host;
+    PluginEntries::Install(QuorlithPackage::Entries());
+    host.user().expectForm("frmChooseHouse2", [&](QDialog& f) {
+        TfrmChooseHouse2& form = chooser(f);
+        EXPECT_TRUE(pick(form.ui().gdMain, form.Communities(), "ID", host.demo().communityId));
+        form.ui().btnNext->click();
+        EXPECT_TRUE(pick(form.ui().gdBuilding, form.Building(), "CQJY_SPFSN", num(world.building)));
+        form.ui().btnNext->click();
+        return 2;
+    });
+    host.user().expectForm("frmmemorandum", [&](QDialog& f) {
+        EXPECT_EQ(text(f, "Third_House_NoW"), "8栋");
+        return 2;
+    });
+    ASSERT_TRUE(PluginEntries::Run("actDraftSampleContract", host.context()));
     PluginEntries::Install({});
 }
 
