@@ -191,6 +191,10 @@ TEST(RelocationRegister, TheDeveloperRegistersABuyerWhomANewSaleContractOfTheUni
 TEST(AgencyCommission, AnAgencyFindsABuildingCommissionedTwiceOnceWhenDrafting) {
     LoggedIn app;
     const QString building = QString::number(app.keys.issuedBuildingSn);
+    const QString assignments =
+        "select * from PLRM.CQJY_AGENTSET where CQJY_AGENTSN=" + QString::number(app.keys.agentSn) +
+        " and AGENT_OBJECTSN=" + building;
+    const int before = app.host.count(assignments);
     for (int i = 0; i < 2; ++i) {
         app.host.user().expectForm("frmAgencyBuildings", [&](QDialog& d) {
             auto& list = static_cast<TfrmAgencyBuildings&>(d);
@@ -206,7 +210,7 @@ TEST(AgencyCommission, AnAgencyFindsABuildingCommissionedTwiceOnceWhenDrafting) 
         });
         app.session.shell().findChild<QAction*>("actSellAgent")->trigger();
     }
-    ASSERT_EQ(app.host.count("select * from PLRM.CQJY_AGENTSET where AGENT_OBJECTSN=" + building), 2);
+    ASSERT_EQ(app.host.count(assignments), before + 2);
 
     UserAccounts accounts(app.host.service());
     ASSERT_TRUE(accounts.createUser("agency", kPassword, app.keys.agencyEnterpriseId));
