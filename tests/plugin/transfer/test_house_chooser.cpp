@@ -1,4 +1,5 @@
 #include "TestHost.h"
+#include "config/TIniFile.h"
 #include "controls/TSkinColorDBGrid.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
@@ -373,42 +374,42 @@ TEST(HouseChooser, UnitListsOfTheSaleableAndTheOtherChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition.toStdString());
-        world.run(
-            [&](TfrmChooseHouse2& form) {
-                form.SoldFilter = c.soldFilter;
-                form.Edition = c.edition;
-            },
-            [&](TfrmChooseHouse2& form) {
-                world.toUnits(form, world.building);
-                EXPECT_TRUE(form.ui().cbSellingFHB->isVisible());
-                EXPECT_TRUE(form.ui().cbSellingFHB->isChecked());
-                EXPECT_EQ(form.ui().btnNext->text(), "选择(&S)");
-                EXPECT_TRUE(form.House()->CommandText().contains(c.view));
-                const QStringList selling = values(form.House(), "CQJY_FWFHSN");
-                EXPECT_EQ(selling, units.mid(2));
-                EXPECT_EQ(form.ui().bsSkinStdLabel3->text(), "总宗数：" + QString::number(selling.size()));
+        // The edition word comes from the contract settings of the options file.
+        TIniFile options(host.path("sys\\options.ini"));
+        ASSERT_TRUE(options.WriteString("合同设置", "EditionWord", c.edition));
+        world.run([&](TfrmChooseHouse2& form) { form.SoldFilter = c.soldFilter; },
+                  [&](TfrmChooseHouse2& form) {
+                      world.toUnits(form, world.building);
+                      EXPECT_TRUE(form.ui().cbSellingFHB->isVisible());
+                      EXPECT_TRUE(form.ui().cbSellingFHB->isChecked());
+                      EXPECT_EQ(form.ui().btnNext->text(), "选择(&S)");
+                      EXPECT_TRUE(form.House()->CommandText().contains(c.view));
+                      const QStringList selling = values(form.House(), "CQJY_FWFHSN");
+                      EXPECT_EQ(selling, units.mid(2));
+                      EXPECT_EQ(form.ui().bsSkinStdLabel3->text(),
+                                "总宗数：" + QString::number(selling.size()));
 
-                form.ui().cbSoldFHB->click();
-                QStringList sold = values(form.House(), "CQJY_FWFHSN");
-                sold.sort();
-                QStringList expected = c.sold;
-                expected.sort();
-                EXPECT_EQ(sold, expected);
-                EXPECT_FALSE(form.ui().btnNext->isEnabled()) << "units not for sale cannot be chosen";
-                form.ui().cbSellingFHB->click();
-                EXPECT_TRUE(form.ui().btnNext->isEnabled());
-                EXPECT_EQ(values(form.House(), "CQJY_FWFHSN"), units.mid(2));
+                      form.ui().cbSoldFHB->click();
+                      QStringList sold = values(form.House(), "CQJY_FWFHSN");
+                      sold.sort();
+                      QStringList expected = c.sold;
+                      expected.sort();
+                      EXPECT_EQ(sold, expected);
+                      EXPECT_FALSE(form.ui().btnNext->isEnabled()) << "units not for sale cannot be chosen";
+                      form.ui().cbSellingFHB->click();
+                      EXPECT_TRUE(form.ui().btnNext->isEnabled());
+                      EXPECT_EQ(values(form.House(), "CQJY_FWFHSN"), units.mid(2));
 
-                form.ui().cbSoldFHB->click();
-                form.ui().btnPreV->click();
-                EXPECT_TRUE(form.ui().btnNext->isEnabled());
-                EXPECT_FALSE(form.ui().cbSellingFHB->isVisible());
-                EXPECT_EQ(form.ui().page->currentIndex(), 1);
-                form.ui().btnNext->click();
-                EXPECT_TRUE(form.ui().cbSellingFHB->isChecked())
-                    << "coming back shows the saleable units again";
-                EXPECT_EQ(values(form.House(), "CQJY_FWFHSN"), units.mid(2));
-            });
+                      form.ui().cbSoldFHB->click();
+                      form.ui().btnPreV->click();
+                      EXPECT_TRUE(form.ui().btnNext->isEnabled());
+                      EXPECT_FALSE(form.ui().cbSellingFHB->isVisible());
+                      EXPECT_EQ(form.ui().page->currentIndex(), 1);
+                      form.ui().btnNext->click();
+                      EXPECT_TRUE(form.ui().cbSellingFHB->isChecked())
+                          << "coming back shows the saleable units again";
+                      EXPECT_EQ(values(form.House(), "CQJY_FWFHSN"), units.mid(2));
+                  });
     }
 }
 
