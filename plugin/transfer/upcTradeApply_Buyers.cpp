@@ -242,7 +242,7 @@ bool TpcTradeApply::doFillFWCQ() {
         case Box::Number:
         case Box::NumberNull:
         case Box::DateNull: {
-            if (trimmed.isEmpty()) {
+            if (trimmed.isEmpty() || (entry.kind == Box::DateNull && Texts::isBlankDate(shown))) {
                 values.append({field, QVariant(), entry.kind == Box::Number});
                 break;
             }
