@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 11
+-- schema-version: 8
 
 -- Developers, agencies and enterprises
 
