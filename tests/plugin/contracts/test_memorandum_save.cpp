@@ -510,3 +510,39 @@ TEST_F(Saves, TheFloorPlanLimitAndAFileThatIsNoPicture) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Saves, ADrawnUpContractFromTheRegisterIsWalkedPricedGivenAFloorPlanSavedAndFinished) {
+    const QString key = keys.contractSn.at(0);
+    const QString plan = host.path("sys\\plan.jpg");
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(plan, "JPG"));
+    const int result = openStored(false, key, false, [&](Tfrmmemorandum& f) {
+        for (int page = 0; page < 10; ++page)
+            f.ui().btnNext->click();
+        EXPECT_EQ(10, f.ui().pcContract->currentIndex());
+        setText(f, "Thrid_Door_buildareaW", "100");
+        f.ui().Four_Mode2_AvgPriceW->setText("8000");
+        EXPECT_EQ("800000", text(f, "Four_Mode2_TotalpriceW"));
+        host.user().expectFile(plan);
+        f.ui().btnLoadPic->click();
+        EXPECT_TRUE(f.PicLoaded);
+        f.ui().btnSave->click();
+        EXPECT_EQ("恭喜您,预销售合同资料已成功保存！", host.user().lastMessage().text);
+        f.ui().btnNext->click();
+        EXPECT_EQ("保存(&M)", f.ui().btnNext->text());
+        f.ui().btnNext->click();
+        return 0;
+    });
+    EXPECT_EQ(1, result);
+    EXPECT_EQ("800000",
+              host.value("select four_mode2_totalprice from plrm.cqjy_ysht where contractsn=" + key));
+    EXPECT_EQ(1, host.count("select * from plrm.cqjy_ysht where ft is not null and contractsn=" + key));
+    EXPECT_EQ(1, host.count("select * from plrm.cqjy_ysht_fwfhb where contractsn=" + key));
+    EXPECT_EQ(
+        2, host.count("select * from plrm.um_log where entitysn='" + key + "' and logs like '成功修改了%'"));
+}
+
+} // namespace
