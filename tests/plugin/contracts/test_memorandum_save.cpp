@@ -546,3 +546,25 @@ TEST_F(Saves, ADrawnUpContractFromTheRegisterIsWalkedPricedGivenAFloorPlanSavedA
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Saves, LaterSavesUpdateTheStoredRecordWhereverTheHostListStands) {
+    const QString other = keys.contractSn.at(0);
+    const QString before = host.wholeRow("select * from plrm.cqjy_ysht where contractsn=" + other);
+    draftReserved([&](Tfrmmemorandum& f) {
+        f.btnSaveClick();
+        const QString key = f.SavedKey();
+        // The list no longer stands on the saved row, as after a failed re-pointing.
+        EXPECT_TRUE(host.service().GetQueryBySQL(contracts,
+                                                 "select * from plrm.cqjy_ysht where contractsn=" + other));
+        setText(f, "Third_Door_NoW", "999");
+        f.btnSaveClick();
+        EXPECT_TRUE(
+            host.value("select addr_house from plrm.cqjy_ysht where contractsn=" + key).endsWith("999"));
+        return 2;
+    });
+    EXPECT_EQ(before, host.wholeRow("select * from plrm.cqjy_ysht where contractsn=" + other));
+}
+
+} // namespace
