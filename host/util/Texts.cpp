@@ -25,6 +25,18 @@ QString number(double value) {
     return text;
 }
 
+double roundHalfEven(double value) {
+    if (!std::isfinite(value))
+        return value;
+    const double below = std::floor(value);
+    const double rest = value - below; // exact for every value with a fractional part
+    if (rest > 0.5)
+        return below + 1;
+    if (rest < 0.5)
+        return below;
+    return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+
 QString dateTime(const QDateTime& value) {
     if (!value.isValid())
         return QString();

@@ -10,6 +10,10 @@ namespace Texts {
 // thousands separator: 85.5, 1200, -12, 0.125.
 QString number(double value);
 
+// The nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4). Computed in
+// plain doubles, so every processor gives the same result.
+double roundHalfEven(double value);
+
 // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss".
 QString dateTime(const QDateTime& value);
 

@@ -70,6 +70,7 @@ void ContractFormBase::SetUpBindings() {
     ContractColumns::Bind(*scTemp, this, edition_.columns, true);
     if (auto* close = qobject_cast<QPushButton*>(Control(QStringLiteral("btnClose"))))
         connect(close, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connectPageControls();
 }
 
 QWidget* ContractFormBase::Control(const QString& name) const {
@@ -169,6 +170,7 @@ void ContractFormBase::FormShow() {
         ViewFlag = QStringLiteral("1");
         applyViewOnly();
     }
+    attachPriceHandlers();
 }
 
 void ContractFormBase::applyViewOnly() {
@@ -195,8 +197,10 @@ void ContractFormBase::applyViewOnly() {
 }
 
 void ContractFormBase::applyInputLimits(const TIniFile& options) {
-    for (const QString& key : options.ReadSection(kInputLimits))
+    for (const QString& key : options.ReadSection(kInputLimits)) {
         SetEnabled(key.trimmed(), false);
+        limitedInputs_ << key.trimmed();
+    }
 }
 
 void ContractFormBase::applyLengthLimits(const TIniFile& options) {

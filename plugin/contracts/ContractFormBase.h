@@ -6,6 +6,8 @@
 #include "model/SysUser.h"
 
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
 #include <memory>
 #include <span>
 
@@ -14,6 +16,8 @@ class TClientDataSet;
 class TIniFile;
 class TSQLControl;
 class TdmBasicService;
+class ServerTransaction;
+class QPushButton;
 
 // The two documents a contract form serves.
 enum TContractType : quint8 { ctNormal = 0, ctTemp = 1 };
@@ -80,7 +84,47 @@ public:
 
     void done(int result) override;
 
+    // --- saving: the first save of a record inserts it, every later one updates it by its key
+    void btnSaveClick();       // saves and keeps the form open
+    void CommitContract();     // the last page's save of a sale contract; closes with 1
+    void CommitContractTemp(); // the same for a sample
+    // The key of the stored record once a save of this form committed it (empty before).
+    const QString& SavedKey() const { return savedKey_; }
+
+    // --- article 4: unit price from a total, total from a unit price, halves to even
+    double CalcAvgPrice(const QString& total, const QString& area);
+    double CalcTotalPrice(const QString& price, const QString& area);
+    void Four_CalcModeWClick();
+    void Four_Mode1_AvgPriceWChange();
+    void Four_Mode2_AvgPriceWChange();
+
+    // --- option choosers: each enables the inputs of its chosen options, clearing nothing
+    void Sixth_PayModeWClick();
+    void Seventh_PunishModeWClick();
+    void NINTH_PUNISHMODEWClick();
+    void Thirteenth_PunishModeWClick();
+    void Fifteenth_PunishModeWClick();
+    void Nineteenth_ResolveModeWClick();
+
+    // --- the floor plan of annex 1
+    void btnLoadPicClick();
+    // True when the file is a picture whose encoded form passes CheckFT; `encoded` gets those bytes.
+    bool ChkImageInvalid(const QString& fileName, QByteArray* encoded = nullptr);
+    // The size limit: at most 1024 whole kilobytes.
+    bool CheckFT(int width, int height, qint64 size);
+
+    // --- page moves
+    void btnNextClick();
+    void btnPrevClick();
+    void cbGotoChange();
+
 protected:
+    enum class SaveRun { Continue, Final };
+    // What an edition adds to a sale-contract or sample save inside its transaction (after C11 or
+    // T9), and after the commit (after C15 or T11). Both raise EFail on failure.
+    virtual void ExtraStatements(ServerTransaction& txn, const QString& key, bool isNew);
+    virtual void ExtraUploads(const QString& key);
+
     void SetUpBindings();
     QWidget* Control(const QString& name) const;
     QString Text(const QString& name) const;
@@ -107,7 +151,32 @@ private:
     void failLoad(const QString& why);
     void selectItem(const QString& combo, const QString& text, bool editableWhenMissing);
 
+    void saveContract(SaveRun run);
+    void saveSample(SaveRun run);
+    // The key every later save updates: the one this form stored, else the host list's row.
+    QString existingKey() const;
+    void upload(const QString& table, const QString& column, const QString& keyColumn, const QString& key,
+                const QString& file);
+    void uploadAnnex4(const QString& table, const QString& keyColumn, const QString& key);
+    bool annex4Blank() const;
+    void setColumn(TSQLControl& binding, const char* name, const QString& value);
+    void connectPageControls();
+    void attachPriceHandlers();
+    void enableInputs(std::initializer_list<const char*> names, bool enabled);
+    void enablePanel(const QString& prefix, bool enabled);
+    bool checkBeforeMove();
+    int pageCount() const;
+    int currentPage() const;
+    void showPage(int index);
+    void setNextCaption();
+    QPushButton* button(const char* name) const;
+
     ContractEdition edition_;
+    QString savedKey_;
+    bool priceHandlersAttached_ = false;
+    bool inPriceChange_ = false;
+    bool moving_ = false;
+    QStringList limitedInputs_; // kept disabled by the options file
     bool loadFailed_ = false;
     bool closed_ = false;
 };
