@@ -1,5 +1,6 @@
 #include "ContractListEntries.h"
 
+#include "contracts/ContractFiling.h"
 #include "contracts/ContractsEntries.h"
 #include "dialogs/upcContractList.h"
 #include "forms/HostContext.h"
@@ -17,6 +18,10 @@ QList<PluginEntry> Entries() {
                  ContractsEntries::OpenStored(context, rows, kind == TContractListKind::Sample, viewOnly);
                  return true;
              };
+             list.OnSubmit = [&context](TClientDataSet& rows) {
+                 return ContractFiling::Submit(context, rows) == 1;
+             };
+             list.OnPrint = [&context](TClientDataSet& rows) { return ContractFiling::Print(context, rows); };
              list.ShowContractList();
          }});
     return entries;

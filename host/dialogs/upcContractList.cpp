@@ -91,6 +91,9 @@ void TpcContractList::ShowContractList() {
     connect(ui.pcLists, &QTabWidget::currentChanged, frmContractList, [this] { DoRowChanged(); });
     connect(ui.btnOpen, &QPushButton::clicked, frmContractList, [this] { DoOpen(); });
     connect(ui.btnView, &QPushButton::clicked, frmContractList, [this] { DoView(); });
+    connect(ui.btnCommit, &QPushButton::clicked, frmContractList, [this] { DoSubmit(); });
+    connect(ui.btnRecommit, &QPushButton::clicked, frmContractList, [this] { DoSubmit(); });
+    connect(ui.btnPrint, &QPushButton::clicked, frmContractList, [this] { DoPrint(); });
     connect(ui.btnClose, &QPushButton::clicked, frmContractList, &QDialog::reject);
     RefreshList();
     frmContractList->ShowModal();
@@ -141,6 +144,10 @@ void TpcContractList::DoRowChanged() {
     const bool any = rows.Active() && !rows.IsEmpty();
     frmContractList->ui().btnOpen->setEnabled(any && OnOpen);
     frmContractList->ui().btnView->setEnabled(any && OnOpen);
+    const QString flag = currentSaleFlag();
+    frmContractList->ui().btnCommit->setEnabled(flag == QStringLiteral("-1") && OnSubmit);
+    frmContractList->ui().btnRecommit->setEnabled(flag == QStringLiteral("0") && OnSubmit);
+    frmContractList->ui().btnPrint->setEnabled(flag == QStringLiteral("0") && OnPrint);
     frmContractList->ui().lblCount->setText(QStringLiteral("合计%1条").arg(rows.RecordCount()));
 }
 
@@ -166,4 +173,25 @@ void TpcContractList::DoOpen() {
 
 void TpcContractList::DoView() {
     open(true);
+}
+
+QString TpcContractList::currentSaleFlag() const {
+    if (CurrentKind() != TContractListKind::Sale || !contracts_->Active() || contracts_->IsEmpty())
+        return {};
+    return contracts_->FieldByName(QStringLiteral("VALID_FLAG")).AsString().trimmed();
+}
+
+void TpcContractList::DoSubmit() {
+    if (!OnSubmit || currentSaleFlag().isEmpty())
+        return;
+    const QString key = contracts_->FieldByName(QStringLiteral("CONTRACTSN")).AsString();
+    if (!OnSubmit(*contracts_))
+        return;
+    RefreshList();
+    contracts_->Locate(QStringLiteral("CONTRACTSN"), key);
+}
+
+void TpcContractList::DoPrint() {
+    if (OnPrint && currentSaleFlag() == QStringLiteral("0"))
+        OnPrint(*contracts_);
 }

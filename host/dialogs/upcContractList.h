@@ -29,6 +29,11 @@ public:
     // anything may have changed.
     using Action = std::function<bool(TContractListKind kind, TClientDataSet& list, bool viewOnly)>;
     Action OnOpen;
+    // Submits the sale contract on which `list` stands for filing (again), or prints it; tells
+    // whether anything may have changed.
+    using SaleAction = std::function<bool(TClientDataSet& list)>;
+    SaleAction OnSubmit;
+    SaleAction OnPrint;
 
     void BindContext(const HostContext& context) override;
 
@@ -41,6 +46,9 @@ public:
     // viewing, a sample request for editing.
     void DoOpen();
     void DoView();
+    // "提交备案" for a drawn-up sale contract, "重新提交" and "打印合同" for a submitted one.
+    void DoSubmit();
+    void DoPrint();
 
     TContractListKind CurrentKind() const;
     void SetCurrentKind(TContractListKind kind);
@@ -56,6 +64,8 @@ private:
     QString visibleCondition(const QString& developerColumn, const QString& buildingColumn) const;
     void open(bool viewOnly);
     TClientDataSet& current() const;
+    // The current sale contract's VALID_FLAG; empty on the sample page or without a row.
+    QString currentSaleFlag() const;
 
     std::unique_ptr<TClientDataSet> contracts_;
     std::unique_ptr<TClientDataSet> samples_;
