@@ -4,6 +4,7 @@
 
 #include "CommitFaults.h"
 #include "TestHost.h"
+#include "config/TIniFile.h"
 #include "contracts/ContractFiling.h"
 #include "contracts/Form_CommitContract.h"
 #include "contracts/Form_ContractPWD.h"
@@ -390,6 +391,38 @@ TEST_F(Filing, ABusyEngineOrAnEmptyNumberStoresNothing) {
     EXPECT_EQ(host.user().lastMessage().text, "对不起,预销售合同资料提交备案失败！请稍后再试。");
     EXPECT_EQ(contract("VALID_FLAG") + contract("nvl(CONTRACTNO, '-')"), "-1-");
     EXPECT_EQ(unitFlag(), "1");
+}
+
+TEST(ContractFiling, ThePrintTakesTheTemplateOfTheEditionAndAFailedPrintKeepsTheFiling) {
+    const struct {
+        QString edition;
+        QString kept; // the one sale template left; empty: none
+        bool printed;
+    } cases[] = {
+        {"Norv版", "网上打印正式销售合同Norv版", true}, {"国标", "网上打印正式销售合同国标", true},
+        {"其他", "网上打印正式销售合同", true},         {"", "网上打印正式销售合同", true},
+        {"国标", "网上打印正式销售合同", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.edition + " with " + c.kept).toStdString());
+        FilingDesk d;
+        TIniFile options(d.host.path("sys\\options.ini"));
+        ASSERT_TRUE(options.WriteString("合同设置", "EditionWord", c.edition));
+        d.host.exec("delete from PLRM.UM_PRINTTEMPLATE where TEMPLATENAME like '网上打印正式销售合同%' and "
+                    "TEMPLATENAME <> '" +
+                    c.kept + "'");
+        const QString pdf = d.host.folder() + "/contract.pdf";
+        d.host.user().answer(true);
+        if (c.printed)
+            d.host.user().expectPrinter(pdf);
+        EXPECT_EQ(1, d.submit(d.drawn, [&](TfrmCommitContract& form) { return d.ok(form); }));
+        EXPECT_EQ(d.contract("VALID_FLAG"), "0");
+        EXPECT_EQ(isPdf(pdf), c.printed);
+        if (!c.printed) {
+            EXPECT_EQ(d.host.user().lastMessage().title, "打印");
+            EXPECT_TRUE(d.host.user().lastMessage().text.startsWith("对不起,打印失败！"));
+        }
+    }
 }
 
 TEST(ContractPassword, MatchesOnlyTheStoredDigestOfTheTrimmedPassword) {
