@@ -1,5 +1,6 @@
 #include "ContractListEntries.h"
 
+#include "contracts/ContractFiling.h"
 #include "contracts/ContractsEntries.h"
 #include "dialogs/upcContractList.h"
 #include "forms/HostContext.h"
@@ -19,6 +20,10 @@ QList<PluginEntry> Entries() {
                  return true;
              };
              list.OnNew = [&context] { return DraftSaleContract(context); };
+             list.OnSubmit = [&context](TClientDataSet& rows) {
+                 return ContractFiling::Submit(context, rows) == 1;
+             };
+             list.OnPrint = [&context](TClientDataSet& rows) { return ContractFiling::Print(context, rows); };
              list.ShowContractList();
          }});
     return entries;

@@ -92,6 +92,9 @@ void TpcContractList::ShowContractList() {
     connect(ui.btnNew, &QPushButton::clicked, frmContractList, [this] { DoNew(); });
     connect(ui.btnOpen, &QPushButton::clicked, frmContractList, [this] { DoOpen(); });
     connect(ui.btnView, &QPushButton::clicked, frmContractList, [this] { DoView(); });
+    connect(ui.btnCommit, &QPushButton::clicked, frmContractList, [this] { DoSubmit(); });
+    connect(ui.btnRecommit, &QPushButton::clicked, frmContractList, [this] { DoSubmit(); });
+    connect(ui.btnPrint, &QPushButton::clicked, frmContractList, [this] { DoPrint(); });
     connect(ui.btnClose, &QPushButton::clicked, frmContractList, &QDialog::reject);
     RefreshList();
     frmContractList->ShowModal();
@@ -143,6 +146,10 @@ void TpcContractList::DoRowChanged() {
     frmContractList->ui().btnOpen->setEnabled(any && OnOpen);
     frmContractList->ui().btnView->setEnabled(any && OnOpen);
     frmContractList->ui().btnNew->setEnabled(static_cast<bool>(OnNew));
+    const QString flag = currentSaleFlag();
+    frmContractList->ui().btnCommit->setEnabled(flag == QStringLiteral("-1") && OnSubmit);
+    frmContractList->ui().btnRecommit->setEnabled(flag == QStringLiteral("0") && OnSubmit);
+    frmContractList->ui().btnPrint->setEnabled(flag == QStringLiteral("0") && OnPrint);
     frmContractList->ui().lblCount->setText(QStringLiteral("合计%1条").arg(rows.RecordCount()));
 }
 
@@ -175,4 +182,25 @@ void TpcContractList::DoNew() {
         return;
     SetCurrentKind(TContractListKind::Sale);
     RefreshList();
+}
+
+QString TpcContractList::currentSaleFlag() const {
+    if (CurrentKind() != TContractListKind::Sale || !contracts_->Active() || contracts_->IsEmpty())
+        return {};
+    return contracts_->FieldByName(QStringLiteral("VALID_FLAG")).AsString().trimmed();
+}
+
+void TpcContractList::DoSubmit() {
+    if (!OnSubmit || currentSaleFlag().isEmpty())
+        return;
+    const QString key = contracts_->FieldByName(QStringLiteral("CONTRACTSN")).AsString();
+    if (!OnSubmit(*contracts_))
+        return;
+    RefreshList();
+    contracts_->Locate(QStringLiteral("CONTRACTSN"), key);
+}
+
+void TpcContractList::DoPrint() {
+    if (OnPrint && currentSaleFlag() == QStringLiteral("0"))
+        OnPrint(*contracts_);
 }

@@ -31,6 +31,11 @@ public:
     Action OnOpen;
     // Drafts a new sale contract (the drafting entry's path); tells whether a form was shown.
     std::function<bool()> OnNew;
+    // Submits the sale contract on which `list` stands for filing (again), or prints it; tells
+    // whether anything may have changed.
+    using SaleAction = std::function<bool(TClientDataSet& list)>;
+    SaleAction OnSubmit;
+    SaleAction OnPrint;
 
     void BindContext(const HostContext& context) override;
 
@@ -45,6 +50,9 @@ public:
     void DoView();
     // Starts the drafting of a new sale contract, then shows the list of sale contracts again.
     void DoNew();
+    // "提交备案" for a drawn-up sale contract, "重新提交" and "打印合同" for a submitted one.
+    void DoSubmit();
+    void DoPrint();
 
     TContractListKind CurrentKind() const;
     void SetCurrentKind(TContractListKind kind);
@@ -60,6 +68,8 @@ private:
     QString visibleCondition(const QString& developerColumn, const QString& buildingColumn) const;
     void open(bool viewOnly);
     TClientDataSet& current() const;
+    // The current sale contract's VALID_FLAG; empty on the sample page or without a row.
+    QString currentSaleFlag() const;
 
     std::unique_ptr<TClientDataSet> contracts_;
     std::unique_ptr<TClientDataSet> samples_;
