@@ -3,6 +3,7 @@
 #include "contracts/ContractsEntries.h"
 #include "dialogs/upcContractList.h"
 #include "forms/HostContext.h"
+#include "transfer/ContractDrafting.h"
 
 namespace ContractListEntries {
 
@@ -17,6 +18,7 @@ QList<PluginEntry> Entries() {
                  ContractsEntries::OpenStored(context, rows, kind == TContractListKind::Sample, viewOnly);
                  return true;
              };
+             list.OnNew = [&context] { return DraftSaleContract(context); };
              list.ShowContractList();
          }});
     return entries;

@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 7
+-- schema-version: 8
 
 -- Developers, agencies and enterprises
 
@@ -1721,6 +1721,7 @@ CREATE TABLE PLRM.CQDJ_QSR (
     DJ_DATE_QSR DATE,
     LXDH_QSR VARCHAR2(100),
     GZDW_QSR VARCHAR2(100),
+    DZ_QSR VARCHAR2(200),
     CONSTRAINT PK_CQDJ_QSR PRIMARY KEY (CQDJ_QSRSN)
 );
 

@@ -803,6 +803,28 @@ bool addUser(TdmBasicService& service, const DeveloperSpec& spec, DemoKeys& k, Q
     return true;
 }
 
+// Composes statements on a copy of the keys and stores them in one batch; the keys change only
+// when everything was stored.
+template <typename Compose>
+bool addComposed(TdmBasicService& service, DemoKeys& keys, QString* error, const QString& fallback,
+                 Compose compose) {
+    QString why;
+    StringArray batch;
+    DemoKeys k = keys;
+    bool ok = compose(batch, k, &why);
+    if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
+        why = service.UserManagerService()->lastError();
+        ok = false;
+    }
+    if (!ok) {
+        if (error)
+            *error = why.isEmpty() && !fallback.isEmpty() ? fallback : why;
+        return false;
+    }
+    keys = k;
+    return true;
+}
+
 } // namespace
 
 namespace DemoData {
@@ -862,47 +884,25 @@ bool addCommunity(TdmBasicService& service, const DemoKeys& keys, const QString&
 }
 
 bool addPermitApplications(TdmBasicService& service, DemoKeys& keys, QString* error) {
-    QString why;
-    StringArray batch;
-    DemoKeys k = keys;
-    k.permitApplicationSn.clear();
-    k.permitBuildingSn.clear();
-    k.registrationApplicationSn.clear();
-    k.registrationBuildingSn.clear();
-    k.issuedUnitSn.clear();
-    bool ok = composePermitApplications(service, batch, k, demoDeveloper(), &why) &&
-              composeIssuedPermit(service, batch, k, demoDeveloper(), &why) &&
-              composeRegistrationApplications(service, batch, k, demoDeveloper(), &why);
-    if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
-        why = service.UserManagerService()->lastError();
-        ok = false;
-    }
-    if (!ok) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    keys = k;
-    return true;
+    return addComposed(service, keys, error, QString(),
+                       [&service](StringArray& batch, DemoKeys& k, QString* why) {
+                           k.permitApplicationSn.clear();
+                           k.permitBuildingSn.clear();
+                           k.registrationApplicationSn.clear();
+                           k.registrationBuildingSn.clear();
+                           k.issuedUnitSn.clear();
+                           return composePermitApplications(service, batch, k, demoDeveloper(), why) &&
+                                  composeIssuedPermit(service, batch, k, demoDeveloper(), why) &&
+                                  composeRegistrationApplications(service, batch, k, demoDeveloper(), why);
+                       });
 }
 
 bool addContracts(TdmBasicService& service, DemoKeys& keys, QString* error) {
-    QString why;
-    StringArray batch;
-    DemoKeys k = keys;
-    k.contractSn.clear();
-    bool ok = composeContracts(service, batch, k, demoDeveloper(), &why);
-    if (ok && !service.UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
-        why = service.UserManagerService()->lastError();
-        ok = false;
-    }
-    if (!ok) {
-        if (error)
-            *error = why.isEmpty() ? QStringLiteral("the demo contracts were not loaded") : why;
-        return false;
-    }
-    keys = k;
-    return true;
+    return addComposed(service, keys, error, QStringLiteral("the demo contracts were not loaded"),
+                       [&service](StringArray& batch, DemoKeys& k, QString* why) {
+                           k.contractSn.clear();
+                           return composeContracts(service, batch, k, demoDeveloper(), why);
+                       });
 }
 
 bool load(TdmBasicService& service, const QString& login, const QString& password, DemoKeys* keys,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/TImgScan.h"
 #include "forms/TfrmBasic.h"
 #include "ui_Form_Scan.h"
 
@@ -22,6 +23,8 @@ public:
     const Ui::Tfrmscan& ui() const;
     // The exposer of the material grid.
     TInstantExposer* exBwcl() const { return exBwcl_; }
+    // The page scanner of the window.
+    TImgScan& Scanner() { return scanner_; }
 
     // The show event, set by the wiring.
     std::function<void()> OnShow;
@@ -30,6 +33,7 @@ public:
 private:
     std::unique_ptr<Ui::Tfrmscan> ui_;
     TInstantExposer* exBwcl_;
+    TImgScan scanner_;
 };
 
 extern Tfrmscan* frmscan;

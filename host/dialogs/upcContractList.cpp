@@ -89,6 +89,7 @@ void TpcContractList::ShowContractList() {
     connect(contracts_.get(), &TClientDataSet::currentChanged, frmContractList, [this] { DoRowChanged(); });
     connect(samples_.get(), &TClientDataSet::currentChanged, frmContractList, [this] { DoRowChanged(); });
     connect(ui.pcLists, &QTabWidget::currentChanged, frmContractList, [this] { DoRowChanged(); });
+    connect(ui.btnNew, &QPushButton::clicked, frmContractList, [this] { DoNew(); });
     connect(ui.btnOpen, &QPushButton::clicked, frmContractList, [this] { DoOpen(); });
     connect(ui.btnView, &QPushButton::clicked, frmContractList, [this] { DoView(); });
     connect(ui.btnClose, &QPushButton::clicked, frmContractList, &QDialog::reject);
@@ -141,6 +142,7 @@ void TpcContractList::DoRowChanged() {
     const bool any = rows.Active() && !rows.IsEmpty();
     frmContractList->ui().btnOpen->setEnabled(any && OnOpen);
     frmContractList->ui().btnView->setEnabled(any && OnOpen);
+    frmContractList->ui().btnNew->setEnabled(static_cast<bool>(OnNew));
     frmContractList->ui().lblCount->setText(QStringLiteral("合计%1条").arg(rows.RecordCount()));
 }
 
@@ -166,4 +168,11 @@ void TpcContractList::DoOpen() {
 
 void TpcContractList::DoView() {
     open(true);
+}
+
+void TpcContractList::DoNew() {
+    if (!OnNew || !OnNew())
+        return;
+    SetCurrentKind(TContractListKind::Sale);
+    RefreshList();
 }

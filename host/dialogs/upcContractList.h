@@ -15,7 +15,7 @@ enum class TContractListKind { Sale, Sample };
 
 // The contract register of the logged-in enterprise: a developer sees its own sale contracts and
 // sample requests, an agency those of the buildings assigned to it. Creator protocol: create, bind
-// the context, give OnOpen, call ShowContractList. The register only reads; the contract form
+// the context, give OnOpen (and OnNew), call ShowContractList. The register only reads; the contract form
 // comes from the creator, so the host needs no plug-in form.
 class TpcContractList : public TpcSystem {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     // anything may have changed.
     using Action = std::function<bool(TContractListKind kind, TClientDataSet& list, bool viewOnly)>;
     Action OnOpen;
+    // Drafts a new sale contract (the drafting entry's path); tells whether a form was shown.
+    std::function<bool()> OnNew;
 
     void BindContext(const HostContext& context) override;
 
@@ -41,6 +43,8 @@ public:
     // viewing, a sample request for editing.
     void DoOpen();
     void DoView();
+    // Starts the drafting of a new sale contract, then shows the list of sale contracts again.
+    void DoNew();
 
     TContractListKind CurrentKind() const;
     void SetCurrentKind(TContractListKind kind);

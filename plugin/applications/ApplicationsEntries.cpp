@@ -41,6 +41,15 @@ void newPermitController(TpcPresellApply& controller, const HostContext& context
     controller.IsEdit = false;
 }
 
+// Why an application's row could not be read: gone, or the service's own reason.
+void tellUnread(bool read, TdmBasicService* service) {
+    userInteraction().MessageBox(read      ? QStringLiteral("该申请已不存在！")
+                                 : service ? service->lastError()
+                                           : QStringLiteral("没有数据服务"),
+                                 QStringLiteral("错误提示"), UserInteraction::Icon::Error,
+                                 UserInteraction::Buttons::Ok);
+}
+
 // The application's row with the permit's columns, as the wizard loads it.
 bool readApplication(const HostContext& context, const QString& key, TClientDataSet& row) {
     TdmBasicService* service = context.DataService;
@@ -52,11 +61,7 @@ bool readApplication(const HostContext& context, const QString& key, TClientData
                            SqlText::quote(key),
                        -1);
     if (!read || row.IsEmpty()) {
-        userInteraction().MessageBox(read      ? QStringLiteral("该申请已不存在！")
-                                     : service ? service->lastError()
-                                               : QStringLiteral("没有数据服务"),
-                                     QStringLiteral("错误提示"), UserInteraction::Icon::Error,
-                                     UserInteraction::Buttons::Ok);
+        tellUnread(read, service);
         return false;
     }
     return true;
@@ -124,11 +129,7 @@ bool openFirstRegistration(const HostContext& context, const QString& key, bool 
             -1);
     }
     if (!read || row.IsEmpty()) {
-        userInteraction().MessageBox(read      ? QStringLiteral("该申请已不存在！")
-                                     : service ? service->lastError()
-                                               : QStringLiteral("没有数据服务"),
-                                     QStringLiteral("错误提示"), UserInteraction::Icon::Error,
-                                     UserInteraction::Buttons::Ok);
+        tellUnread(read, service);
         return false;
     }
     QString failure;

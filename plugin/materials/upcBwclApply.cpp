@@ -418,6 +418,7 @@ void TpcBwclApply::Initform_ScannerForm() {
     if (!frmscan)
         return;
     const Ui::Tfrmscan& ui = frmscan->ui();
+    initScanModes();
     connect(frmscan->exBwcl(), &TInstantExposer::AfterScroll, frmscan, [this] {
         if (!quietScroll_)
             DoChangeDatum();

@@ -4,7 +4,9 @@
 #include "forms/TpcSystem.h"
 #include "model/DomainRecords.h"
 
+#include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TClientDataSet;
@@ -114,9 +116,9 @@ public:
     void DoZoomOut();
     void DoRotateRight();
     void DoRotateLeft();
-    void DoImgMouseDown();
-    void DoImgMouseMove();
-    void DoImgMouseUp();
+    void ImgMouseDown(int x, int y);
+    void ImgMouseMove(int x, int y);
+    void ImgMouseUp();
     void DoCommit();
     // The materials and pages in one server transaction, with the audit row last; true only when
     // it was committed. Keys and states change only then.
@@ -127,7 +129,21 @@ public:
     bool UploadPictures();
     void FillPicture();
     void DisplayDrawing(const QString& file);
+    void RefreshPicture(const QString& contentName);
     void SetImgMouseAction();
+    void DownloadAll(TBwcl& material);
+
+    // --- local picture files
+    // The scanner's output file.
+    QString GetDefaultImageFileName() const;
+    // The folder of captured pages, without a trailing separator.
+    QString GetImageBufferFloder() const;
+    // The file of the current page: named by the request, the material's place in the list and
+    // the page's place among the material's pages, so no typed name reaches the path and no two
+    // pages share a file.
+    QString GetImageFileName() const;
+    // The time a recording stamps into the content name.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 
     // --- handlers of the material dialog and the catalogue dialog
     void FillEditForm();
@@ -144,6 +160,10 @@ private:
     TBwcl* gridObject() const;
     void becomeCurrent(TBwcl* material);
     void openMaterialDialog();
+    void initScanModes();
+    void showPlaceholder();
+    void rotate(bool clockwise);
+    void setPageButtons();
 
     std::unique_ptr<TBwcl> empty_;             // the material current before any other
     std::unique_ptr<TClientDataSet> pageRows_; // the pages of one material while loading

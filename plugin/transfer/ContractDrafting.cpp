@@ -1,6 +1,22 @@
 #include "ContractDrafting.h"
 
-// The contract forms are not wired in yet: the chosen row is taken and nothing is opened.
-void OpenSaleContractDraft(const HostContext& /*context*/, TClientDataSet& /*unitRow*/) {}
+#include "HouseChoice.h"
+#include "contracts/ContractsEntries.h"
+#include "data/TClientDataSet.h"
 
-void OpenSampleContractDraft(const HostContext& /*context*/, TClientDataSet& /*buildingRow*/) {}
+// The contract form of the edition in use; a new contract is not placed into any list here.
+int OpenSaleContractDraft(const HostContext& context, TClientDataSet& unitRow) {
+    return ContractsEntries::DraftContract(context, unitRow, nullptr);
+}
+
+int OpenSampleContractDraft(const HostContext& context, TClientDataSet& buildingRow) {
+    return ContractsEntries::DraftSample(context, buildingRow, nullptr);
+}
+
+bool DraftSaleContract(const HostContext& context) {
+    TClientDataSet unit;
+    if (!HouseChoice::ChooseSaleContractUnit(context, unit))
+        return false;
+    OpenSaleContractDraft(context, unit);
+    return true;
+}

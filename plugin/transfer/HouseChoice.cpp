@@ -1,8 +1,7 @@
 #include "HouseChoice.h"
 
 #include "Form_ChooseHouse_2.h"
-#include "config/ProgramFolder.h"
-#include "config/TIniFile.h"
+#include "contracts/ContractSettings.h"
 #include "data/TClientDataSet.h"
 #include "forms/HostContext.h"
 #include "model/DomainRecords.h"
@@ -67,8 +66,7 @@ bool run(const HostContext& context, TClientDataSet& row, bool sample) {
 } // namespace
 
 QString ContractEdition() {
-    const TIniFile ini(ProgramFolder::resolve(QStringLiteral("sys\\options.ini")));
-    return ini.ReadString(QStringLiteral("合同版本"), QStringLiteral("版本")).trimmed();
+    return ContractSettings::Read().EditionWord.trimmed();
 }
 
 void SetUpForSaleContract(TfrmChooseHouse2& form, const HostContext& context) {

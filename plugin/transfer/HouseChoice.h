@@ -14,7 +14,8 @@ namespace HouseChoice {
 inline const QString kSaleMode = QStringLiteral("拟定预销售合同");
 inline const QString kSampleMode = QStringLiteral("拟定样本合同");
 
-// The contract edition in use: [合同版本] 版本 of sys\options.ini ("Norv版", "国标" or blank).
+// The edition word of the contract settings (EditionWord: "Norv版", "国标" or blank); "Norv版" reads
+// the fast unit view.
 QString ContractEdition();
 
 // Sets the chooser's fields for drafting a sale contract (three steps, with the checks) or a sample

@@ -6,6 +6,7 @@
 #include "data/TdmBasicService.h"
 #include "dialogs/upcApplyList.h"
 #include "forms/HostContext.h"
+#include "materials/upcBwclApply.h"
 #include "upcTradeApply.h"
 #include "util/SqlText.h"
 
@@ -68,6 +69,18 @@ QList<PluginEntry> Entries() {
                         };
                         list.OnView = [&context](const QString&, const QString& key) {
                             return OpenTradeApplication(context, key, true);
+                        };
+                        list.OnCommit = [&context](const QString& houseLocation, const QString& key) {
+                            TpcTradeApply controller;
+                            controller.BindContext(context);
+                            return controller.CommitRequest(houseLocation, key);
+                        };
+                        list.OnImages = [&context](const QString&, const QString& key) {
+                            TpcBwclApply controller;
+                            controller.BindContext(context);
+                            controller.RequestType = QStringLiteral("TFIRSTTRADE");
+                            controller.RequestSN = key;
+                            return controller.ShowDatumScan();
                         };
                         list.ShowApplyList();
                     }});

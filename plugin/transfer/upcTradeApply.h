@@ -90,6 +90,19 @@ public:
     void doAddGMR();
     void doModifyGMR();
     void doDelGMR();
+    void InitGMRPage(bool isNew);
+    void doSubmitGMR();
+    void doCancleGMR();
+    // Copies pages 2 to 4 into the property right and rebuilds its owners from the buyers; false
+    // (after telling the user) when a number box holds no number.
+    bool doFillFWCQ();
+    // Saves the application, its buyers, its property right with the owners and, for a new one,
+    // its unit link and request row in one transaction; true when it committed.
+    bool CommitFirstTrans(TCQJY_FCJY& application, TCQDJ_FWCQ& right);
+
+    // Submits a saved application with its filing materials; true when the material form stored
+    // them (it closed with OK).
+    bool CommitRequest(const QString& displayName, const QString& key);
 
 private:
     void InitFirstEvents();

@@ -2,14 +2,19 @@
 #include "Session.h"
 #include "TestHost.h"
 #include "contracts/Form_ManagerHQF.h"
+#include "contracts/Form_Memorandum.h"
 #include "contracts/Form_selectagent.h"
 #include "controls/TSkinColorDBGrid.h"
 #include "data/DemoData.h"
 #include "data/TClientDataSet.h"
+#include "data/UserAccounts.h"
 #include "dialogs/Form_AgencyBuildings.h"
 #include "dialogs/Form_ApplyList.h"
+#include "dialogs/Form_ContractList.h"
 #include "dialogs/Form_modifyhqf.h"
+#include "forms/RecordBinding.h"
 #include "login/TfrmLogin.h"
+#include "transfer/Form_ChooseHouse_2.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,15 +36,19 @@ struct LoggedIn {
     LoggedIn() {
         QString error;
         EXPECT_TRUE(DemoData::load(host.service(), "demo", kPassword, &keys, &error)) << error.toStdString();
-        session.useService(&host.service());
-        host.user().expectForm("frmLogin", [](QDialog& f) {
+        logIn(session, "demo");
+    }
+
+    void logIn(Session& into, const QString& user) {
+        into.useService(&host.service());
+        host.user().expectForm("frmLogin", [user](QDialog& f) {
             auto& form = static_cast<TfrmLogin&>(f);
-            form.ui().edtUserName->setText("demo");
+            form.ui().edtUserName->setText(user);
             form.ui().edtPassword->setText(kPassword);
             form.ui().btnOK->click();
             return 2;
         });
-        EXPECT_TRUE(session.login());
+        EXPECT_TRUE(into.login());
     }
 };
 
@@ -52,6 +61,17 @@ void choose(TSkinColorDBGrid* grid, const QString& field, const QString& value) 
             return;
     }
     ADD_FAILURE() << "no row " << value.toStdString();
+}
+
+QStringList values(TClientDataSet& data, const QString& field) {
+    QStringList list;
+    for (data.First(); !data.Eof(); data.Next())
+        list << data.FieldByName(field).AsString();
+    return list;
+}
+
+QString text(QDialog& f, const char* name) {
+    return RecordBinding::controlText(RecordBinding::findControl(&f, name));
 }
 
 } // namespace
@@ -93,7 +113,9 @@ TEST(AgencyCommission, TheDeveloperCommissionsOneOfItsBuildingsThroughTheContrac
     (void)other;
 }
 
-TEST(RelocationRegister, TheDeveloperRegistersABuyerFromTheIssuedPermitInTheList) {
+// Registered in the relocation register, the buyer then fills and locks the buyer of a new sale
+// contract of that unit, drafted from the contract register's 新建.
+TEST(RelocationRegister, TheDeveloperRegistersABuyerWhomANewSaleContractOfTheUnitTakes) {
     LoggedIn app;
     app.host.user().expectForm("frmApplyList", [&](QDialog& d) {
         auto& list = static_cast<TfrmApplyList&>(d);
@@ -124,4 +146,86 @@ TEST(RelocationRegister, TheDeveloperRegistersABuyerFromTheIssuedPermitInTheList
     EXPECT_EQ(app.host.value("select GFR_HQF || '|' || SFZHM from PLRM.CQDJ_HQF where CQJY_FWFHSN=" +
                              QString::number(app.keys.relocationUnitSn.value(1))),
               "回迁户李四|110101199001010011");
+
+    const QString unit = QString::number(app.keys.relocationUnitSn.value(1));
+    app.host.user().expectForm("frmContractList", [&](QDialog& d) {
+        const auto& list = static_cast<TfrmContractList&>(d).ui();
+        EXPECT_EQ(list.lblCount->text(), "合计2条");
+        app.host.user().expectForm("frmChooseHouse2", [&](QDialog& f) {
+            auto& form = static_cast<TfrmChooseHouse2&>(f);
+            EXPECT_EQ(form.windowTitle(), "选择商品房,拟定合同");
+            choose(form.ui().gdMain, "ID", app.keys.communityId);
+            form.ui().btnNext->click();
+            choose(form.ui().gdBuilding, "CQJY_SPFSN", QString::number(app.keys.issuedBuildingSn));
+            form.ui().btnNext->click();
+            choose(form.ui().gdHouse, "CQJY_FWFHSN", unit);
+            form.ui().btnNext->click();
+            return 2;
+        });
+        app.host.user().answer(true);
+        app.host.user().expectForm("frmmemorandum", [&](QDialog& f) {
+            const auto& m = static_cast<Tfrmmemorandum&>(f).ui();
+            EXPECT_EQ(m.buyW->text(), "回迁户李四");
+            EXPECT_FALSE(m.buyW->isEnabled());
+            EXPECT_EQ(text(f, "buy_PaperNoW"), "110101199001010011");
+            EXPECT_FALSE(RecordBinding::findControl(&f, "buy_PaperNoW")->isEnabled());
+            // Stands in for the form's save: the register shows the new contract once it closes.
+            app.host.exec(
+                "insert into PLRM.CQJY_YSHT (CONTRACTSN, CQJY_KFSSN, BUY, VALID_FLAG) values (9001, " +
+                QString::number(app.keys.developerSn) + ", '回迁户李四', -1)");
+            app.host.exec("insert into PLRM.CQJY_YSHT_FWFHB (CONTRACTSN, CQJY_FWFHSN) values (9001, " + unit +
+                          ")");
+            return 2;
+        });
+        list.pcLists->setCurrentIndex(1);
+        EXPECT_TRUE(list.btnNew->isEnabled());
+        list.btnNew->click();
+        EXPECT_EQ(list.pcLists->currentIndex(), 0);
+        EXPECT_EQ(list.lblCount->text(), "合计3条");
+        return 2;
+    });
+    app.session.shell().findChild<QAction*>("actContractList")->trigger();
+}
+
+// Commissioned twice, a building has two assignments; the agency, drafting, finds it once.
+TEST(AgencyCommission, AnAgencyFindsABuildingCommissionedTwiceOnceWhenDrafting) {
+    LoggedIn app;
+    const QString building = QString::number(app.keys.issuedBuildingSn);
+    const QString assignments =
+        "select * from PLRM.CQJY_AGENTSET where CQJY_AGENTSN=" + QString::number(app.keys.agentSn) +
+        " and AGENT_OBJECTSN=" + building;
+    const int before = app.host.count(assignments);
+    for (int i = 0; i < 2; ++i) {
+        app.host.user().expectForm("frmAgencyBuildings", [&](QDialog& d) {
+            auto& list = static_cast<TfrmAgencyBuildings&>(d);
+            choose(list.ui().grdBuilding, "CQJY_SPFSN", building);
+            app.host.user().expectForm("frmselectAgent", [](QDialog& f) {
+                auto& form = static_cast<TfrmselectAgent&>(f);
+                form.ui().cbAgentList->setCurrentIndex(0);
+                form.ui().bt_ok->click();
+                return 2;
+            });
+            list.ui().btnCommission->click();
+            return 2;
+        });
+        app.session.shell().findChild<QAction*>("actSellAgent")->trigger();
+    }
+    ASSERT_EQ(app.host.count(assignments), before + 2);
+
+    UserAccounts accounts(app.host.service());
+    ASSERT_TRUE(accounts.createUser("agency", kPassword, app.keys.agencyEnterpriseId));
+    Session agency;
+    app.logIn(agency, "agency");
+    QStringList communities, buildings;
+    app.host.user().expectForm("frmChooseHouse2", [&](QDialog& f) {
+        auto& form = static_cast<TfrmChooseHouse2&>(f);
+        communities = values(*form.Communities(), "ID");
+        choose(form.ui().gdMain, "ID", app.keys.communityId);
+        form.ui().btnNext->click();
+        buildings = values(*form.Building(), "CQJY_SPFSN");
+        return 2;
+    });
+    agency.shell().findChild<QAction*>("actDraftSaleContract")->trigger();
+    EXPECT_EQ(communities, QStringList{app.keys.communityId});
+    EXPECT_EQ(buildings, QStringList{building});
 }

@@ -1,8 +1,10 @@
 #include "TestHost.h"
+#include "config/TIniFile.h"
 #include "controls/TSkinColorDBGrid.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
 #include "forms/PluginEntry.h"
+#include "forms/RecordBinding.h"
 #include "package/QuorlithPackage.h"
 #include "search/TSearch.h"
 #include "transfer/Form_ChooseHouse_2.h"
@@ -40,6 +42,10 @@ QStringList values(TClientDataSet* ds, const QString& field) {
     for (ds->First(); !ds->Eof(); ds->Next())
         list << ds->FieldByName(field).AsString();
     return list;
+}
+
+QString text(QDialog& f, const char* name) {
+    return RecordBinding::controlText(RecordBinding::findControl(&f, name));
 }
 
 QString num(qint64 n) {
@@ -368,42 +374,42 @@ TEST(HouseChooser, UnitListsOfTheSaleableAndTheOtherChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition.toStdString());
-        world.run(
-            [&](TfrmChooseHouse2& form) {
-                form.SoldFilter = c.soldFilter;
-                form.Edition = c.edition;
-            },
-            [&](TfrmChooseHouse2& form) {
-                world.toUnits(form, world.building);
-                EXPECT_TRUE(form.ui().cbSellingFHB->isVisible());
-                EXPECT_TRUE(form.ui().cbSellingFHB->isChecked());
-                EXPECT_EQ(form.ui().btnNext->text(), "选择(&S)");
-                EXPECT_TRUE(form.House()->CommandText().contains(c.view));
-                const QStringList selling = values(form.House(), "CQJY_FWFHSN");
-                EXPECT_EQ(selling, units.mid(2));
-                EXPECT_EQ(form.ui().bsSkinStdLabel3->text(), "总宗数：" + QString::number(selling.size()));
+        // The edition word comes from the contract settings of the options file.
+        TIniFile options(host.path("sys\\options.ini"));
+        ASSERT_TRUE(options.WriteString("合同设置", "EditionWord", c.edition));
+        world.run([&](TfrmChooseHouse2& form) { form.SoldFilter = c.soldFilter; },
+                  [&](TfrmChooseHouse2& form) {
+                      world.toUnits(form, world.building);
+                      EXPECT_TRUE(form.ui().cbSellingFHB->isVisible());
+                      EXPECT_TRUE(form.ui().cbSellingFHB->isChecked());
+                      EXPECT_EQ(form.ui().btnNext->text(), "选择(&S)");
+                      EXPECT_TRUE(form.House()->CommandText().contains(c.view));
+                      const QStringList selling = values(form.House(), "CQJY_FWFHSN");
+                      EXPECT_EQ(selling, units.mid(2));
+                      EXPECT_EQ(form.ui().bsSkinStdLabel3->text(),
+                                "总宗数：" + QString::number(selling.size()));
 
-                form.ui().cbSoldFHB->click();
-                QStringList sold = values(form.House(), "CQJY_FWFHSN");
-                sold.sort();
-                QStringList expected = c.sold;
-                expected.sort();
-                EXPECT_EQ(sold, expected);
-                EXPECT_FALSE(form.ui().btnNext->isEnabled()) << "units not for sale cannot be chosen";
-                form.ui().cbSellingFHB->click();
-                EXPECT_TRUE(form.ui().btnNext->isEnabled());
-                EXPECT_EQ(values(form.House(), "CQJY_FWFHSN"), units.mid(2));
+                      form.ui().cbSoldFHB->click();
+                      QStringList sold = values(form.House(), "CQJY_FWFHSN");
+                      sold.sort();
+                      QStringList expected = c.sold;
+                      expected.sort();
+                      EXPECT_EQ(sold, expected);
+                      EXPECT_FALSE(form.ui().btnNext->isEnabled()) << "units not for sale cannot be chosen";
+                      form.ui().cbSellingFHB->click();
+                      EXPECT_TRUE(form.ui().btnNext->isEnabled());
+                      EXPECT_EQ(values(form.House(), "CQJY_FWFHSN"), units.mid(2));
 
-                form.ui().cbSoldFHB->click();
-                form.ui().btnPreV->click();
-                EXPECT_TRUE(form.ui().btnNext->isEnabled());
-                EXPECT_FALSE(form.ui().cbSellingFHB->isVisible());
-                EXPECT_EQ(form.ui().page->currentIndex(), 1);
-                form.ui().btnNext->click();
-                EXPECT_TRUE(form.ui().cbSellingFHB->isChecked())
-                    << "coming back shows the saleable units again";
-                EXPECT_EQ(values(form.House(), "CQJY_FWFHSN"), units.mid(2));
-            });
+                      form.ui().cbSoldFHB->click();
+                      form.ui().btnPreV->click();
+                      EXPECT_TRUE(form.ui().btnNext->isEnabled());
+                      EXPECT_FALSE(form.ui().cbSellingFHB->isVisible());
+                      EXPECT_EQ(form.ui().page->currentIndex(), 1);
+                      form.ui().btnNext->click();
+                      EXPECT_TRUE(form.ui().cbSellingFHB->isChecked())
+                          << "coming back shows the saleable units again";
+                      EXPECT_EQ(values(form.House(), "CQJY_FWFHSN"), units.mid(2));
+                  });
     }
 }
 
@@ -533,6 +539,15 @@ TEST(HouseChooser, TheDraftingEntryChoosesAFreeUnitAndRefusesOneUnderContract) {
     };
     host.user().answer(true);
     drive(world.unit);
+    // Confirmed, the contract form opens on the chosen unit.
+    const QString door =
+        host.value("select FHFH from PLRM.RW4_CQJY_ALLSPFFHDATA where CQJY_FWFHSN=" + world.unit);
+    host.user().expectForm("frmmemorandum", [&](QDialog& f) {
+        EXPECT_EQ(text(f, "Third_House_NoW"), "8栋");
+        EXPECT_EQ(text(f, "Third_Door_NoW"), door);
+        EXPECT_FALSE(door.isEmpty());
+        return 2;
+    });
     ASSERT_TRUE(PluginEntries::Run("actDraftSaleContract", host.context()));
     EXPECT_EQ(host.user().lastMessage().kind, "选择");
 
@@ -542,7 +557,27 @@ TEST(HouseChooser, TheDraftingEntryChoosesAFreeUnitAndRefusesOneUnderContract) {
     ASSERT_TRUE(PluginEntries::Run("actDraftSaleContract", host.context()));
     EXPECT_EQ(host.user().lastMessage().text, "此分户已经签订合同，合同编号为HT0009");
 
-    EXPECT_NE(PluginEntries::Find("actDraftSampleContract"), nullptr);
+    PluginEntries::Install({});
+}
+
+// The sample entry opens the sample form on the chosen building.
+TEST(HouseChooser, TheSampleEntryOpensTheSampleFormOfTheChosenBuilding) {
+    World world;
+    TestHost& host = world.host;
+    PluginEntries::Install(QuorlithPackage::Entries());
+    host.user().expectForm("frmChooseHouse2", [&](QDialog& f) {
+        TfrmChooseHouse2& form = chooser(f);
+        EXPECT_TRUE(pick(form.ui().gdMain, form.Communities(), "ID", host.demo().communityId));
+        form.ui().btnNext->click();
+        EXPECT_TRUE(pick(form.ui().gdBuilding, form.Building(), "CQJY_SPFSN", num(world.building)));
+        form.ui().btnNext->click();
+        return 2;
+    });
+    host.user().expectForm("frmmemorandum", [&](QDialog& f) {
+        EXPECT_EQ(text(f, "Third_House_NoW"), "8栋");
+        return 2;
+    });
+    ASSERT_TRUE(PluginEntries::Run("actDraftSampleContract", host.context()));
     PluginEntries::Install({});
 }
 
