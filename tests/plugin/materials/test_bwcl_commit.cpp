@@ -4,11 +4,18 @@
 #include "data/DbEngine.h"
 #include "data/TClientDataSet.h"
 #include "data/TdmBasicService.h"
+#include "devices/TImgEdit.h"
 #include "dialogs/Form_Scan.h"
+#include "dialogs/Form_dataadd.h"
 #include "materials/upcBwclApply.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -365,4 +372,55 @@ TEST(MaterialImageCommit, AFailedUploadKeepsTheWindowOpenAndTheNextCommitUploads
     EXPECT_EQ(blobOf(host, key("1.jpg")), "first");
     EXPECT_EQ(blobOf(host, key("2.jpg")), "second");
     EXPECT_EQ(host.count("PLRM.UM_LOG"), logs + 2);
+}
+
+TEST(MaterialImageCommit, AnImportedPageIsCommittedThroughTheWindowAndShownAgainOnReopening) {
+    TestHost host;
+    const Applications a = drawUp(host);
+    const QString picture = host.folder() + "/pics/page.jpg";
+    QDir().mkpath(QFileInfo(picture).path());
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture, "JPG"));
+    QString first;
+    EXPECT_TRUE(openScan(host, kRegistrationType, a.registration, [&](TpcBwclApply& c, Tfrmscan& form) {
+        const Ui::Tfrmscan& u = form.ui();
+        first = c.CurBwcl->AsString("BWCLMC");
+        host.user().expectForm("frmdataadd", [](QDialog& d) {
+            auto& dlg = static_cast<Tfrmdataadd&>(d);
+            dlg.ui().spnYS->setValue(2);
+            dlg.ui().btnSave->click();
+            return 2;
+        });
+        u.btnEdit->click();
+        u.rbImport->click();
+        host.user().expectFile(picture);
+        u.btnAction->click();
+        u.btnCommit->click();
+    }));
+    EXPECT_EQ(told(host.user()), QStringList{tip(kDone)});
+
+    host.user().clearMessages();
+    openScan(host, kRegistrationType, a.registration, [&](TpcBwclApply& c, Tfrmscan& form) {
+        const TBwcl& m = *material(c, first);
+        EXPECT_EQ(m.AsString("ScanState"), "原有");
+        EXPECT_EQ(m.AsString("ScanProgress"), "扫描中");
+        ASSERT_EQ(m.GetBlobObjList().Count(), 2);
+        const TBLOBOBJ* withPicture = nullptr;
+        for (const TBLOBOBJ* p : m.GetBlobObjList().All())
+            withPicture = p->AsString("CONTENTNAME").isEmpty() ? withPicture : p;
+        ASSERT_NE(withPicture, nullptr);
+        const TBLOBOBJ& shown = *withPicture;
+        EXPECT_EQ(shown.AsString("PageState"), "Store");
+        EXPECT_TRUE(shown.AsString("LocalFile").startsWith(host.folder() + "/DownLoadTmp/"));
+        QFile stored(shown.AsString("LocalFile"));
+        QFile original(picture);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.readAll(), original.readAll());
+        c.CurBwcl = material(c, first);
+        c.CurPage = c.CurBwcl->GetBlobObjList().IndexOf(withPicture) + 1;
+        c.FillPicture();
+        EXPECT_EQ(form.ui().imgEdit->Image(), shown.AsString("LocalFile"));
+    });
+    EXPECT_TRUE(told(host.user()).isEmpty());
 }
