@@ -37,7 +37,7 @@ struct FaultPlan {
     bool failCommit = false;
     // Report the engine busy when a write transaction is begun.
     bool busy = false;
-    // Fail every blob upload (TdmBasicService::UploadBlob) without writing it.
+    // Fail every blob upload without writing it; the statements of a transaction are not touched.
     bool failUpload = false;
 
     // How often the plan struck, so that a test can tell a fault that fired from one never reached.

@@ -565,6 +565,10 @@ qint64 SqliteEngine::writeBlob(const SchemaObject& table, const QString& column,
     const QString sql =
         QStringLiteral("UPDATE main.%1 SET %2 = ?1 WHERE %3 = ?2")
             .arg(quoteIdentifier(table.name), quoteIdentifier(column), quoteIdentifier(keyColumn));
+    if (faults_.failUpload) {
+        fail(QStringLiteral("injected fault: the upload failed"));
+        return -1;
+    }
     const bool own = !inTransaction_;
     if (own && !beginTransaction())
         return -1;

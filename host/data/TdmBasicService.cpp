@@ -56,8 +56,6 @@ void TdmBasicService::reloadCatalog() {
 bool TdmBasicService::UploadBlob(const QString& table, const QString& column, const QString& keyColumn,
                                  const QString& keyValue, const QString& file) {
     lastError_.clear();
-    if (engine_->faults().failUpload)
-        return fail(QStringLiteral("UploadBlob: upload failed (injected)"));
     const SchemaCatalog& catalog = Catalog();
     const SchemaObject* target = catalog.table(table);
     if (!target || target->schema != QLatin1String("PLRM"))

@@ -12,6 +12,7 @@
 class TClientDataSet;
 class TpcPublicflag;
 class TClientValues;
+class ServerTransaction;
 
 // Department names and their catalogue flags (BMFLAG_BWCLLX), index by index.
 extern const char* const BM_NAME[14];
@@ -119,6 +120,13 @@ public:
     void ImgMouseMove(int x, int y);
     void ImgMouseUp();
     void DoCommit();
+    // The materials and pages in one server transaction, with the audit row last; true only when
+    // it was committed. Keys and states change only then.
+    bool CommitBwcl(TBwclList& materials);
+    // The page statements of one material inside that transaction.
+    void CommitContent(ServerTransaction& txn, TBwcl& material, TBLOBOBJList& pages);
+    // The pictures of the pages written by a commit and not uploaded yet; false when one failed.
+    bool UploadPictures();
     void FillPicture();
     void DisplayDrawing(const QString& file);
     void RefreshPicture(const QString& contentName);
