@@ -166,8 +166,10 @@ TBwclList TpcBwclApply::GetBwcl() {
         pageRows_ = std::make_unique<TClientDataSet>();
     for (TBwcl* material : list.All()) {
         const QString pagesSql =
+            // Keys come from one sequence, stored negated by this client: their size is the order
+            // the pages were written in.
             QStringLiteral("select * from PLRM.BLOBOBJ where BLOBOBJSN in (select CHILDID "
-                           "from PLRM.BWCL_BLOBOBJ where PARENTID = %1)")
+                           "from PLRM.BWCL_BLOBOBJ where PARENTID = %1) order by abs(BLOBOBJSN)")
                 .arg(SqlText::quote(material->AsString(QStringLiteral("BWCLSN"))));
         if (!DataService->GetQueryBySQL(*pageRows_, pagesSql, -1))
             throw std::runtime_error("pages not read");

@@ -406,10 +406,10 @@ TEST(MaterialImageCommit, AnImportedPageIsCommittedThroughTheWindowAndShownAgain
         EXPECT_EQ(m.AsString("ScanState"), "原有");
         EXPECT_EQ(m.AsString("ScanProgress"), "扫描中");
         ASSERT_EQ(m.GetBlobObjList().Count(), 2);
-        const TBLOBOBJ* withPicture = nullptr;
-        for (const TBLOBOBJ* p : m.GetBlobObjList().All())
-            withPicture = p->AsString("CONTENTNAME").isEmpty() ? withPicture : p;
-        ASSERT_NE(withPicture, nullptr);
+        // The pages come back in the order they were written: the captured one is page 1 again.
+        const TBLOBOBJ* withPicture = m.GetBlobObjList().First();
+        ASSERT_FALSE(withPicture->AsString("CONTENTNAME").isEmpty());
+        EXPECT_TRUE(m.GetBlobObjList().Items(1)->AsString("CONTENTNAME").isEmpty());
         const TBLOBOBJ& shown = *withPicture;
         EXPECT_EQ(shown.AsString("PageState"), "Store");
         EXPECT_TRUE(shown.AsString("LocalFile").startsWith(host.folder() + "/DownLoadTmp/"));
