@@ -1,6 +1,7 @@
 // Contract-password digests and signing with an employee's certificate. Keys, certificates and
 // passphrases are made here at run time; none is kept in the repository.
 
+#include "TestCertificate.h"
 #include "TestHost.h"
 #include "security/Md5Digest.h"
 #include "security/TVqCertificate.h"
@@ -10,75 +11,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
-#include <openssl/bio.h>
-#include <openssl/cms.h>
 #include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
-
-namespace {
-
-// Writes sys/cert/<id>.p12 with a fresh key and a self-signed certificate; returns the
-// certificate's DER so that a test can tell it is the signer.
-QByteArray makeCertificate(const TestHost& host, const QString& id, const QByteArray& passphrase) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("测试员工"),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    PKCS12* p12 = PKCS12_create(passphrase.constData(), "employee", key, cert, nullptr, 0, 0, 0, 0, 0);
-    unsigned char* der = nullptr;
-    const int derLength = i2d_PKCS12(p12, &der);
-    QDir().mkpath(host.folder() + "/sys/cert");
-    QFile out(host.folder() + "/sys/cert/" + id + ".p12");
-    out.open(QIODevice::WriteOnly);
-    out.write(reinterpret_cast<const char*>(der), derLength);
-    out.close();
-    OPENSSL_free(der);
-    unsigned char* certDer = nullptr;
-    const int certLength = i2d_X509(cert, &certDer);
-    QByteArray certificate(reinterpret_cast<const char*>(certDer), certLength);
-    OPENSSL_free(certDer);
-    PKCS12_free(p12);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return certificate;
-}
-
-// Verifies a detached signature over `data` as a peer would: the signature must carry one
-// signer certificate (returned as DER) and match the content.
-QByteArray verifiedSigner(const QString& base64, const QByteArray& data) {
-    const QByteArray der = QByteArray::fromBase64(base64.toLatin1());
-    BIO* in = BIO_new_mem_buf(der.constData(), int(der.size()));
-    CMS_ContentInfo* cms = d2i_CMS_bio(in, nullptr);
-    BIO_free(in);
-    if (!cms)
-        return {};
-    BIO* content = BIO_new_mem_buf(data.constData(), int(data.size()));
-    X509_STORE* store = X509_STORE_new();
-    const int ok = CMS_verify(cms, nullptr, store, content, nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY);
-    QByteArray signer;
-    STACK_OF(X509)* signers = ok == 1 ? CMS_get0_signers(cms) : nullptr;
-    if (signers && sk_X509_num(signers) == 1) {
-        unsigned char* certDer = nullptr;
-        const int n = i2d_X509(sk_X509_value(signers, 0), &certDer);
-        signer = QByteArray(reinterpret_cast<const char*>(certDer), n);
-        OPENSSL_free(certDer);
-    }
-    sk_X509_free(signers);
-    X509_STORE_free(store);
-    BIO_free(content);
-    CMS_ContentInfo_free(cms);
-    return signer;
-}
-
-} // namespace
 
 TEST(ContractPasswordDigest, IsTheMd5OfTheTrimmedGbkTextInLowerCaseHex) {
     struct Case {
@@ -109,7 +42,7 @@ TEST(ContractPasswordDigest, IsTheMd5OfTheTrimmedGbkTextInLowerCaseHex) {
 
 TEST(Certificate, SignsTheGbkTextWithADetachedSignatureCarryingTheCertificate) {
     TestHost host;
-    const QByteArray certificate = makeCertificate(host, "Emp-01_a", "口令 secret");
+    const QByteArray certificate = TestCertificate::make(host, "Emp-01_a", "口令 secret");
     const QString sentence = "张三与李四分别代表出卖人和买受人，于2026-12-27在示范花园签订商品房买卖合同。";
     host.user().expectPassword(QString("口令 secret"));
     TVqCertificate signer;
@@ -118,8 +51,9 @@ TEST(Certificate, SignsTheGbkTextWithADetachedSignatureCarryingTheCertificate) {
     ASSERT_FALSE(signature.isEmpty());
     QByteArray gbk;
     ASSERT_TRUE(Gbk::encode(sentence, gbk));
-    EXPECT_EQ(verifiedSigner(signature, gbk), certificate);
-    EXPECT_TRUE(verifiedSigner(signature, gbk + "x").isEmpty()) << "a changed text must not verify";
+    EXPECT_EQ(TestCertificate::verifiedSigner(signature, gbk), certificate);
+    EXPECT_TRUE(TestCertificate::verifiedSigner(signature, gbk + "x").isEmpty())
+        << "a changed text must not verify";
     const auto prompt = host.user().lastMessage();
     EXPECT_EQ(prompt.kind, "password");
     EXPECT_TRUE(prompt.text.contains("Emp-01_a"));
@@ -128,7 +62,7 @@ TEST(Certificate, SignsTheGbkTextWithADetachedSignatureCarryingTheCertificate) {
 
 TEST(Certificate, RefusesBadIdentifiersMissingFilesAndWrongPassphrases) {
     TestHost host;
-    makeCertificate(host, "emp1", "right");
+    TestCertificate::make(host, "emp1", "right");
 
     struct Case {
         QString identifier;
@@ -165,7 +99,7 @@ TEST(Certificate, RefusesBadIdentifiersMissingFilesAndWrongPassphrases) {
 
 TEST(Certificate, ATextGbkCannotHoldIsNotSigned) {
     TestHost host;
-    makeCertificate(host, "emp1", "pw");
+    TestCertificate::make(host, "emp1", "pw");
     TVqCertificate signer;
     EXPECT_THROW(signer.SignedData("emp1", QString::fromUtf8("买受人 \xF0\x9F\x98\x80")), ECertificateError);
     EXPECT_TRUE(host.user().messages().empty()) << "no passphrase is asked for a text that cannot be signed";

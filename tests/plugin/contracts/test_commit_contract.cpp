@@ -3,6 +3,7 @@
 // certificates and passphrases are made here at run time.
 
 #include "CommitFaults.h"
+#include "TestCertificate.h"
 #include "TestHost.h"
 #include "config/TIniFile.h"
 #include "contracts/ContractFiling.h"
@@ -24,59 +25,10 @@
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 namespace {
 
 using Drive = std::function<int(TfrmCommitContract&)>;
-
-// Writes sys/cert/<id>.p12 with a fresh key and a self-signed certificate.
-void makeCertificate(const TestHost& host, const QString& id, const QByteArray& passphrase) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("测试员工"),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    PKCS12* p12 = PKCS12_create(passphrase.constData(), "employee", key, cert, nullptr, 0, 0, 0, 0, 0);
-    unsigned char* der = nullptr;
-    const int length = i2d_PKCS12(p12, &der);
-    QDir().mkpath(host.folder() + "/sys/cert");
-    QFile out(host.folder() + "/sys/cert/" + id + ".p12");
-    out.open(QIODevice::WriteOnly);
-    out.write(reinterpret_cast<const char*>(der), length);
-    out.close();
-    OPENSSL_free(der);
-    PKCS12_free(p12);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-}
-
-// Whether a base64 detached signature verifies over `data`, as a peer would check it.
-bool verifies(const QString& base64, const QByteArray& data) {
-    const QByteArray der = QByteArray::fromBase64(base64.toLatin1());
-    BIO* in = BIO_new_mem_buf(der.constData(), int(der.size()));
-    CMS_ContentInfo* cms = d2i_CMS_bio(in, nullptr);
-    BIO_free(in);
-    if (!cms)
-        return false;
-    BIO* content = BIO_new_mem_buf(data.constData(), int(data.size()));
-    X509_STORE* store = X509_STORE_new();
-    const int ok = CMS_verify(cms, nullptr, store, content, nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY);
-    X509_STORE_free(store);
-    BIO_free(content);
-    CMS_ContentInfo_free(cms);
-    return ok == 1;
-}
 
 bool isPdf(const QString& path) {
     QFile f(path);
@@ -320,7 +272,7 @@ TEST(ContractFiling, TheSignatureIsStoredWithItsSentenceAndAFailedSigningStoresN
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FilingDesk d;
-        makeCertificate(d.host, "emp-1", "s3cret");
+        TestCertificate::make(d.host, "emp-1", "s3cret");
         HostContext& context = const_cast<HostContext&>(d.host.context());
         context.User.GetEmployee()->CertificateID = c.identifier;
         if (c.passphrase && (c.signs || c.identifier == "emp-1"))
@@ -339,7 +291,9 @@ TEST(ContractFiling, TheSignatureIsStoredWithItsSentenceAndAFailedSigningStoresN
             ASSERT_GT(cut, 0);
             EXPECT_EQ(stored.left(cut), sentence);
             EXPECT_TRUE(sentence.contains("买受人：") && sentence.contains("出卖人："));
-            EXPECT_TRUE(verifies(stored.mid(cut + 1), Gbk::encodeLossy(stored.left(cut))));
+            EXPECT_FALSE(
+                TestCertificate::verifiedSigner(stored.mid(cut + 1), Gbk::encodeLossy(stored.left(cut)))
+                    .isEmpty());
             EXPECT_TRUE(d.exceptionLog().isEmpty());
         } else {
             EXPECT_EQ(result, 2);
@@ -468,7 +422,7 @@ TEST(ContractPassword, MatchesOnlyTheStoredDigestOfTheTrimmedPassword) {
 }
 
 TEST_F(Filing, APersonSubmitsFromTheRegisterAndLaterPrintsAfterTypingThePassword) {
-    makeCertificate(host, "emp-1", "s3cret");
+    TestCertificate::make(host, "emp-1", "s3cret");
     const_cast<HostContext&>(host.context()).User.GetEmployee()->CertificateID = "emp-1";
     const QString first = host.folder() + "/first.pdf";
     const QString again = host.folder() + "/again.pdf";
