@@ -2,9 +2,38 @@
 
 #include "contracts/ContractFiling.h"
 #include "contracts/ContractsEntries.h"
+#include "contracts/Form_CommitContractBook.h"
+#include "contracts/Form_MemorandumBook.h"
+#include "data/TClientDataSet.h"
+#include "dialogs/upcBookContractList.h"
 #include "dialogs/upcContractList.h"
 #include "forms/HostContext.h"
 #include "transfer/ContractDrafting.h"
+#include "transfer/Form_ChooseHouse_2.h"
+#include "transfer/HouseChoice.h"
+
+namespace {
+
+// A new deposit contract: the house chooser in its plain three steps over units in normal status
+// (an agency sees its assigned buildings, as when drafting a sale contract), then the form.
+bool draftBookContract(const HostContext& context) {
+    TClientDataSet unit;
+    {
+        const auto scope = CreateForm(frmChooseHouse2, context.Parent);
+        TfrmChooseHouse2& form = *frmChooseHouse2;
+        HouseChoice::SetUpForSaleContract(form, context);
+        form.ChooseMode.clear();
+        form.SellingFilter.clear();
+        if (form.ShowModal() != TfrmBasic::mrOk)
+            return false;
+        const int recNo = form.House()->RecNo();
+        unit.TakeRows(*form.House());
+        unit.SetRecNo(recNo);
+    }
+    return TfrmmemorandumBook::DraftBookContract(context, unit) == TfrmBasic::mrOk;
+}
+
+} // namespace
 
 namespace ContractListEntries {
 
@@ -26,6 +55,22 @@ QList<PluginEntry> Entries() {
              list.OnPrint = [&context](TClientDataSet& rows) { return ContractFiling::Print(context, rows); };
              list.ShowContractList();
          }});
+    entries.append({QStringLiteral("actBookContractList"), QStringLiteral("定金合同"), MenuArea::Contracts,
+                    EntryUsers::Both, [](const HostContext& context) {
+                        TpcBookContractList list;
+                        list.BindContext(context);
+                        list.OnNew = [&context] { return draftBookContract(context); };
+                        list.OnEdit = [&context](TClientDataSet& rows) {
+                            return TfrmmemorandumBook::OpenBookContract(context, rows) == TfrmBasic::mrOk;
+                        };
+                        list.OnSubmit = [&context](TClientDataSet& rows) {
+                            return TfrmCommitContractBook::Submit(context, rows) == TfrmBasic::mrOk;
+                        };
+                        list.OnPrint = [&context](TClientDataSet& rows) {
+                            return TfrmCommitContractBook::Print(context, rows);
+                        };
+                        list.ShowBookList();
+                    }});
     return entries;
 }
 

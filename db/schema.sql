@@ -8,7 +8,7 @@
 -- may be requested more than once.
 --
 -- Each statement ends with ';' at the end of a line.
--- schema-version: 8
+-- schema-version: 9
 
 -- Developers, agencies and enterprises
 
@@ -1495,6 +1495,7 @@ CREATE TABLE PLRM.CQJY_YSHT_BOOK (
     SIGN_DATE DATE,
     CONTRACTNO VARCHAR2(30),
     CQJY_KFSSN NUMBER(18),
+    REMARKS VARCHAR2(1000),
     CONSTRAINT PK_CQJY_YSHT_BOOK PRIMARY KEY (BOOKCONTRACTSN)
 );
 

@@ -527,11 +527,12 @@ bool composeContracts(TdmBasicService& service, StringArray& batch, DemoKeys& k,
         QStringLiteral(
             "insert into PLRM.CQJY_YSHT_BOOK (BOOKCONTRACTSN, SELL, SELL_ADDR, SELL_PHONE, BUY, BUY_PAPERNO, "
             "BUY_ADDR, BUY_PHONE, PROJECTNAME, BUILDAREA, INNERAREA, PAGECOUNT, SELL_PAGECOUNT, "
-            "BUY_PAGECOUNT, VALID_FLAG) values (%1, %2, '示范区示范路1号', '0000-12345678', '王强', "
+            "BUY_PAGECOUNT, VALID_FLAG, CQJY_KFSSN) values (%1, %2, '示范区示范路1号', '0000-12345678', "
+            "'王强', "
             "'110101199203033456', '示范区和平路3号', '13900000000', '示范花园八期', %3, %4, '4', '2', '2', "
-            "1)")
+            "1, %5)")
             .arg(num(k.depositSn), literal(spec.enterpriseName), oravalue::numberText(kUnitArea),
-                 oravalue::numberText(kInnerArea)));
+                 oravalue::numberText(kInnerArea), num(k.developerSn)));
     batch.Add(
         QStringLiteral("insert into PLRM.CQJY_YSHT_BOOK_FWFHB (BOOKCONTRACTSN, CQJY_FWFHSN) values (%1, %2)")
             .arg(num(k.depositSn), num(k.issuedUnitSn.at(2))));
