@@ -255,7 +255,9 @@ void Tfrmmemorandum_DN::readParts(TSQLControl& binding, const QString& table, co
     QStringList names = ContractColumns::ColumnNames(binding);
     names.removeIf([&](const QString& n) { return exclude.contains(n, Qt::CaseInsensitive); });
     const qsizetype half = names.size() / 2;
-    const QStringList firstColumns = names.mid(0, half) + extra;
+    QStringList firstColumns = names.mid(0, half) + extra;
+    if (!firstColumns.contains(QStringLiteral("VALID_FLAG"), Qt::CaseInsensitive))
+        firstColumns << QStringLiteral("VALID_FLAG");
     const QStringList secondColumns = names.mid(half) + extra;
     if (!load(first, QStringLiteral("select ") + firstColumns.join(QLatin1Char(',')) +
                          QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))

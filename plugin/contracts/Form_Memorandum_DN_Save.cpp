@@ -179,7 +179,12 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
                 putColumn(*scContract, "CONTRACT_TYPE",
                           measured ? QStringLiteral("销售") : QStringLiteral("预售"));
                 putColumn(*scContract, "cqjy_kfssn", KFS.AsString(QStringLiteral("CQJY_KFSSN")));
-                key = QLatin1Char('-') + keys.NeedID(QStringLiteral("PLRM.CQJY_CONTRACTSN"));
+                // The key is drawn for the request row, whose code a failure carries.
+                try {
+                    key = QLatin1Char('-') + keys.NeedID(QStringLiteral("PLRM.CQJY_CONTRACTSN"));
+                } catch (const std::exception&) {
+                    throw EFail(code("(0)", "0"));
+                }
                 putColumn(*scContract, "ContractSN", key);
                 putColumn(*scContract, "Valid_Flag", QStringLiteral("-1"));
                 step(txn,
@@ -331,7 +336,11 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
             targetExtension(*scTempExt, key);
             return;
         }
-        key = QLatin1Char('-') + keys.NeedID(QStringLiteral("PLRM.CQJY_YSHT_TEMPSN"));
+        try {
+            key = QLatin1Char('-') + keys.NeedID(QStringLiteral("PLRM.CQJY_YSHT_TEMPSN"));
+        } catch (const std::exception&) {
+            throw EFail(code("(7)", "(0)"));
+        }
         for (const char* name : {"cqjy_ysht_tempsn", "LICENCESN", "id", "ContractSN"})
             putColumn(*scTemp, name, key);
         putColumn(*scTemp, "class", QStringLiteral("TCQJY_YSHT_TEMPDAO"));
