@@ -396,6 +396,20 @@ void Tfrmmemorandum_DN::openNewContractDN() {
         }
     }
 
+    // A sample's blank agency block must not wipe out the agency drawing up the contract.
+    if (!Agent.AsString(QStringLiteral("AGENTNAME")).trimmed().isEmpty()) {
+        const struct {
+            const char* control;
+            const char* field;
+        } org[] = {{"Sell_agentOrg_NameW", "AGENTNAME"},          {"Sell_agentOrg_AddrW", "ADDRESS"},
+                   {"Sell_agentOrg_BZlicenceW", "BZLICENCE"},     {"Sell_agentOrg_PostW", "POSTCODE"},
+                   {"Sell_agentOrg_legalPersonW", "LEGALPERSON"}, {"Sell_agentOrg_PhoneW", "PHONE"}};
+        for (const auto& o : org) {
+            if (Text(QLatin1String(o.control)).isEmpty())
+                SetText(QLatin1String(o.control), Agent.AsString(QLatin1String(o.field)));
+        }
+    }
+
     prefillFromPermit();
 
     if (house("zx_flag_fwfhb") == QStringLiteral("-5"))

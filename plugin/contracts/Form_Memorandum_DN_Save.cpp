@@ -362,15 +362,6 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
         putColumn(*scTempExt, "ID", key);
     };
 
-    // The final save draws its key before the transaction begins.
-    if (final) {
-        try {
-            prepare();
-        } catch (const EFail& e) {
-            failed(e.Message());
-            return;
-        }
-    }
     {
         ServerTransaction txn(*DataService->UserManagerService());
         if (txn.Busy()) {
@@ -378,8 +369,8 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
             return;
         }
         try {
-            if (!final)
-                prepare();
+            // The key is drawn inside the transaction, so a failed save gives it back.
+            prepare();
             if (const QString row = scTemp->GetSQL(); !row.isEmpty())
                 step(txn, row, code("(7)", "(0)"));
             if (const QString row = scTempExt->GetSQL(); !row.isEmpty())

@@ -343,4 +343,90 @@ TEST_F(DnContracts, ANewSampleAndAReopenedApprovedOneSavedTwice) {
     EXPECT_EQ(0, host.count("select * from plrm.cqjy_ysht_temp_ext where id=" + approved));
 }
 
+TEST_F(DnContracts, AStoredContractWithoutExtensionRowGetsOneThenUpdatesItAndBlankDatesAreNull) {
+    const QString key = keys.contractSn.at(0);
+    ASSERT_EQ(0, host.count("select * from plrm.cqjy_ysht_ext where id=" + key));
+    openStored(false, key, false, [&](Tfrmmemorandum_DN& f) {
+        EXPECT_TRUE(f.ui().CONTRACTNOW->isHidden());
+        setText(f, "Buy_birthdayW", "");
+        setText(f, "KeepcorpW", "物业公司一");
+        f.btnSaveClick();
+        EXPECT_EQ("恭喜您,预销售合同资料已成功保存！", host.user().lastMessage().text);
+        setText(f, "KeepcorpW", "物业公司二");
+        f.btnSaveClick();
+        EXPECT_EQ("恭喜您,预销售合同资料已成功保存！", host.user().lastMessage().text);
+        return 2;
+    });
+    EXPECT_EQ(1, host.count("select * from plrm.cqjy_ysht_ext where id=" + key));
+    EXPECT_EQ("物业公司二", host.value("select keepcorp from plrm.cqjy_ysht_ext where id=" + key));
+    EXPECT_EQ(1, host.count("select * from plrm.cqjy_ysht_ext where buy_birthday is null and id=" + key));
+    // Reopened, the extension row shows again.
+    openStored(false, key, false, [&](Tfrmmemorandum_DN& f) {
+        EXPECT_EQ("物业公司二", text(f, "KeepcorpW"));
+        return 2;
+    });
+}
+
+TEST_F(DnContracts, SampleSavesNameTheirStepCodes) {
+    struct Case {
+        const char* story;
+        bool final;
+        QStringList codes;
+    };
+    // Drawing the key counts as the request row's step.
+    const std::vector<Case> cases = {{"intermediate", false, {"(7)", "(7)", "(8)"}},
+                                     {"final", true, {"(0)", "(0)", "(1)", "(3)", "(3_2)", "(3_3)"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        QStringList seen;
+        draftSample([&](Tfrmmemorandum_DN& f) {
+            failEveryStepOfCommit(
+                host, [&] { c.final ? f.CommitContractTemp() : f.btnSaveClick(); },
+                [&](const ScriptedUser& user) {
+                    ASSERT_EQ(1u, user.messages().size());
+                    EXPECT_EQ(kSampleTitle, user.messages().back().title);
+                    seen << user.messages().back().text;
+                });
+            return 2;
+        });
+        const QString prefix =
+            c.final ? "对不起,样本合同资料提交失败！请稍后再试。" : "对不起,样本合同资料保存失败！";
+        for (int i = 0; i < c.codes.size(); ++i) {
+            ASSERT_LT(i, seen.size());
+            EXPECT_EQ(prefix + c.codes[i], seen[i]);
+        }
+    }
+    draftSample([&](Tfrmmemorandum_DN& f) {
+        host.service().engine().faults().failUpload = true;
+        f.btnSaveClick();
+        EXPECT_EQ("对不起,样本合同资料保存失败！x0", host.user().lastMessage().text);
+        host.service().engine().faults().failUpload = false;
+        return 2;
+    });
+}
+
+TEST(DnContractsAgency, AnAgencyDraftsForTheUnitsDeveloper) {
+    TestHost host;
+    const HostContext& agency = host.loginAgency();
+    host.addDemoApplications();
+    DemoKeys keys = host.demo();
+    QString error;
+    ASSERT_TRUE(DemoData::addContracts(host.service(), keys, &error)) << error.toStdString();
+    TIniFile options(host.path("sys\\options.ini"));
+    ASSERT_TRUE(options.WriteString("合同设置", "Edition", "DN"));
+    TClientDataSet unit;
+    ASSERT_TRUE(
+        host.service().GetQueryBySQL(unit, "select * from plrm.RW4_CQJY_ALLSPFFHDATA where cqjy_fwfhsn=" +
+                                               QString::number(keys.issuedUnitSn.at(3))));
+    host.user().expectForm("frmmemorandum_DN", [&](QDialog& d) {
+        auto& f = static_cast<Tfrmmemorandum_DN&>(d);
+        EXPECT_EQ("示范房地产开发有限公司", text(f, "SellW"));
+        EXPECT_EQ(QString::number(keys.developerSn), f.KFS.AsString("CQJY_KFSSN"));
+        EXPECT_EQ("示范房地产经纪有限公司", text(f, "Sell_agentOrg_NameW"));
+        EXPECT_EQ("王经纪", text(f, "Sell_agentOrg_legalPersonW"));
+        return 2;
+    });
+    EXPECT_EQ(2, ContractsEntries::DraftContract(agency, unit, nullptr));
+}
+
 } // namespace
