@@ -59,6 +59,11 @@ Tfrmmemorandum_DN::Tfrmmemorandum_DN(QWidget* parent)
     SetUpBindings();
     ContractColumnsDN::BindExt(*scContractExt, this, false);
     ContractColumnsDN::BindExt(*scTempExt, this, true);
+    // The main edition's option handlers know the main layout only; the DN pages have their own.
+    for (QObject* chooser :
+         {static_cast<QObject*>(ui_->Four_CalcModeW), static_cast<QObject*>(ui_->Sixth_PayModeW),
+          static_cast<QObject*>(ui_->Nineteenth_ResolveModeW), static_cast<QObject*>(ui_->NINTH_PUNISHMODEW)})
+        disconnect(chooser, nullptr, this, nullptr);
     ui_->btnPrev->setEnabled(false);
 }
 

@@ -206,6 +206,10 @@ TEST_F(DnContracts, ANewContractSavedTwiceWalkedAndFinished) {
     EXPECT_EQ(1, host.count("select * from plrm.cqjy_ysht_ext where id=" + key));
     EXPECT_EQ("提交备案时生成", host.value("select contractno from plrm.cqjy_ysht where contractsn=" + key));
     EXPECT_EQ("-1", host.value("select valid_flag from plrm.cqjy_ysht where contractsn=" + key));
+    // The permit's supervised account came with the prefill.
+    EXPECT_EQ(host.value("select account from plrm.cqjy_presaleaccount where cqjy_ysxkzsn=" +
+                         QString::number(keys.issuedPermitSn)),
+              host.value("select sixth_accountnum from plrm.cqjy_ysht where contractsn=" + key));
     EXPECT_EQ(
         1, host.count("select * from plrm.cqjy_ysht_ext where annex5_custom is null and annex7 is not null "
                       "and id=" +
