@@ -153,8 +153,8 @@ TEST_F(DnContracts, APermitWithoutAccountStillGivesItsNumbers) {
 
 TEST_F(DnContracts, AReservedUnitCopiesOnlyASubmittedDepositContract) {
     const QString book = QString::number(keys.depositSn);
-    const QString agent =
-        host.value("select agent_name from plrm.cqjy_ysht_book where bookcontractsn=" + book);
+    const QString agent = "代理人甲";
+    host.exec("update plrm.cqjy_ysht_book set agent_name='" + agent + "' where bookcontractsn=" + book);
     draft(2, [&](Tfrmmemorandum_DN& f) {
         EXPECT_EQ(book, f.BookContractSN);
         EXPECT_EQ(agent, text(f, "Sell_agent_nameW"));
