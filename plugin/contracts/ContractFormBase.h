@@ -85,9 +85,10 @@ public:
     void done(int result) override;
 
     // --- saving: the first save of a record inserts it, every later one updates it by its key
-    void btnSaveClick();       // saves and keeps the form open
-    void CommitContract();     // the last page's save of a sale contract; closes with 1
-    void CommitContractTemp(); // the same for a sample
+    // Virtual so that an edition with saves of its own takes over the buttons and the last page.
+    virtual void btnSaveClick();       // saves and keeps the form open
+    virtual void CommitContract();     // the last page's save of a sale contract; closes with 1
+    virtual void CommitContractTemp(); // the same for a sample
     // The key of the stored record once a save of this form committed it (empty before).
     const QString& SavedKey() const { return savedKey_; }
 
@@ -130,6 +131,8 @@ protected:
     QString Text(const QString& name) const;
     void SetText(const QString& name, const QString& text);
     void SetEnabled(const QString& name, bool enabled);
+
+    bool loadFailed_ = false; // a stored record could not be read whole
 
 private:
     void applyViewOnly();
@@ -177,6 +180,5 @@ private:
     bool inPriceChange_ = false;
     bool moving_ = false;
     QStringList limitedInputs_; // kept disabled by the options file
-    bool loadFailed_ = false;
     bool closed_ = false;
 };

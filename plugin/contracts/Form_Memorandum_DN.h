@@ -1,0 +1,103 @@
+#pragma once
+
+#include "ContractFormBase.h"
+#include "ui_Form_Memorandum_DN.h"
+
+#include <memory>
+#include <span>
+
+struct HostContext;
+class TClientDataSet;
+class TIniFile;
+
+// The kinds of record of the DN edition, as the host names them.
+enum TContractType_DN : quint8 { ctNormal_DN = 0, ctTemp_DN = 1 };
+
+// One column of the extension rows CQJY_YSHT_EXT and CQJY_YSHT_TEMP_EXT: both bind it alike.
+struct ContractExtColumn {
+    const char* name;
+    TDataType type;
+    const char* control; // nullptr: written with the value it last received
+};
+
+namespace ContractColumnsDN {
+// CQJY_YSHT and CQJY_YSHT_TEMP_REQUEST as the DN form binds them.
+std::span<const ContractColumn> Main();
+// The extension rows' columns, in the sale contract's order.
+std::span<const ContractExtColumn> Ext();
+// Adds the extension columns to `binding`, each bound to its input inside `form`; the sample
+// lists one column elsewhere and writes a few names in capitals.
+void BindExt(TSQLControl& binding, const QWidget* form, bool sample);
+} // namespace ContractColumnsDN
+
+// The DN edition of the sale-contract form: a provincial template of 31 articles and 7 annexes on
+// 23 pages, keeping its further articles in an extension row beside the contract or sample.
+class Tfrmmemorandum_DN : public ContractFormBase {
+    Q_OBJECT
+public:
+    explicit Tfrmmemorandum_DN(QWidget* parent = nullptr);
+    ~Tfrmmemorandum_DN() override;
+
+    const Ui::Tfrmmemorandum_DN& ui() const;
+
+    // The host's fields from the logged-in context and the contract settings.
+    void TakeContext(const HostContext& context);
+
+    static int DraftContract(const HostContext& context, TClientDataSet& unit, TClientDataSet* contractList);
+    static int DraftSample(const HostContext& context, TClientDataSet& building, TClientDataSet* tempList);
+    static int OpenContract(const HostContext& context, TClientDataSet& contractList, bool viewOnly);
+    static int OpenSample(const HostContext& context, TClientDataSet& tempList, bool viewOnly);
+
+    bool Pic2Loaded = false;
+    QString FT2FileName;
+    QString Annex5FileName;
+    QString Annex7FileName;
+
+    TSQLControl* scContractExt = nullptr;
+    TSQLControl* scTempExt = nullptr;
+
+    void FormShow() override;
+    void btnSaveClick() override;
+    void CommitContract() override;
+    void CommitContractTemp() override;
+
+    // The extension binding of the document being shown.
+    TSQLControl* ExtBinding() const { return IsSample() ? scTempExt : scContractExt; }
+    // The key of the record this form stored (empty before its first save).
+    const QString& StoredKey() const { return storedKey_; }
+
+private:
+    enum class Run { Continue, Final };
+    void saveContractDN(Run run);
+    void saveSampleDN(Run run);
+    QString recordKey() const;
+
+    bool load(TClientDataSet& into, const QString& sql);
+    void loadRow(TSQLControl& binding, TClientDataSet& row);
+    void readParts(TSQLControl& binding, const QString& table, const QString& where,
+                   const QStringList& exclude, const QStringList& extra, TClientDataSet& first,
+                   TClientDataSet& second);
+    void viewOnly();
+    void openStoredSampleDN();
+    void openStoredContractDN();
+    void openNewContractDN();
+    void openExtension(TSQLControl& binding, const QString& table, const QString& key);
+    void showAnnexBlobs(TClientDataSet& row, bool picture);
+    void loadMemo(TClientDataSet& row, const char* field, const QString& file, const char* memo);
+    void prefillFromPermit();
+    void copyDeposit();
+    void disableRestricted(const TIniFile& options);
+    void limitLengths(const TIniFile& options);
+    void showPicture(const QString& file);
+    void writeMemo(const char* memo, const QString& file);
+    void uploadFile(const QString& table, const QString& column, const QString& keyColumn, const QString& key,
+                    const QString& file, const QString& code);
+    void uploadMemo(const char* memo, const QString& file, const QString& table, const QString& column,
+                    const QString& keyColumn, const QString& key, const QString& code);
+    bool memoBlank(const char* memo) const;
+
+    std::unique_ptr<Ui::Tfrmmemorandum_DN> ui_;
+    QString storedKey_;
+};
+
+extern Tfrmmemorandum_DN* frmmemorandum_DN;
