@@ -493,3 +493,40 @@ TEST_F(PxEdition, ViewOnlyQuitsOnTheLastPage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PxEditionAgency, AnAgencySellsForTheDeveloperOfTheUnitOrRecord) {
+    TestHost host;
+    const HostContext& agency = host.loginAgency();
+    host.addDemoApplications();
+    DemoKeys keys = host.demo();
+    QString error;
+    ASSERT_TRUE(DemoData::addContracts(host.service(), keys, &error)) << error.toStdString();
+    TIniFile(host.path("sys\\options.ini")).WriteString(ContractSettings::Section(), "Edition", "PX");
+
+    const auto seller = [&](TfrmmemorandumPX& f) {
+        EXPECT_EQ("示范房地产开发有限公司", text(f, "SellW"));
+        EXPECT_EQ(QString::number(keys.developerSn), f.KFS.AsString("CQJY_KFSSN"));
+        EXPECT_EQ("", text(f, "Sell_agentOrg_NameW")); // left to the user
+        return 2;
+    };
+    TClientDataSet unit;
+    ASSERT_TRUE(
+        host.service().GetQueryBySQL(unit, "select * from plrm.RW4_CQJY_ALLSPFFHDATA where cqjy_fwfhsn=" +
+                                               QString::number(keys.issuedUnitSn.at(3))));
+    host.user().expectForm("frmmemorandumPX",
+                           [&](QDialog& d) { return seller(static_cast<TfrmmemorandumPX&>(d)); });
+    EXPECT_EQ(2, ContractsEntries::DraftContract(agency, unit, nullptr));
+
+    TpcContractList reg;
+    host.bind(reg);
+    TClientDataSet rows;
+    ASSERT_TRUE(host.service().GetQueryBySQL(rows, reg.ContractQuery()));
+    ASSERT_TRUE(rows.Locate("CONTRACTSN", keys.contractSn.at(0)));
+    host.user().expectForm("frmmemorandumPX",
+                           [&](QDialog& d) { return seller(static_cast<TfrmmemorandumPX&>(d)); });
+    EXPECT_EQ(2, ContractsEntries::OpenStored(agency, rows, false, false));
+}
+
+} // namespace
