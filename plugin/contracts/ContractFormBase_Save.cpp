@@ -167,8 +167,8 @@ void ContractFormBase::saveContract(SaveRun run) {
         SetModalResult(mrCancel);
         return;
     }
-    // C1
-    if (!scContract->CheckValue())
+    // C1; the save that keeps the form open also checks what Next checks
+    if (!scContract->CheckValue() || (!final && !CheckForward()))
         return;
     // C2
     const Reenable saveButton(final ? nullptr : button("btnSave"));
@@ -302,7 +302,7 @@ void ContractFormBase::saveSample(SaveRun run) {
         return;
     }
     // T1
-    if (!scTemp->CheckValue())
+    if (!scTemp->CheckValue() || (!final && !CheckForward()))
         return;
     // T2
     const Reenable saveButton(final ? nullptr : button("btnSave"));

@@ -480,6 +480,24 @@ TEST_F(PxEdition, ASampleDraftedWalkedAndFinishedThenItsApprovedVersionReopened)
     EXPECT_EQ(1, host.count("select * from plrm.cqjy_ysht_temp_ext where id='" + fresh + "'"));
 }
 
+TEST_F(PxEdition, NextAndTheSaveCheckTheExtensionColumnsPreviousDoesNot) {
+    TIniFile(host.path("sys\\options.ini")).WriteString("合同字段长度限制", "FOURTH_CUSTOM", "3");
+    const int before = host.count("plrm.cqjy_ysht");
+    draft(2, [&](TfrmmemorandumPX& f) {
+        f.ui().cbGoto->setCurrentIndex(2);
+        setText(f, "FOURTH_CUSTOMW", "abcdef");
+        host.user().clearMessages();
+        f.ui().btnNext->click();
+        EXPECT_EQ(2, f.ui().pcContract->currentIndex());
+        EXPECT_FALSE(host.user().messages().empty());
+        f.btnSaveClick();
+        f.btnPrevClick(); // the list leaves Previous disabled: its handler, as the button would run it
+        EXPECT_EQ(1, f.ui().pcContract->currentIndex());
+        return 2;
+    });
+    EXPECT_EQ(before, host.count("plrm.cqjy_ysht"));
+}
+
 TEST_F(PxEdition, ViewOnlyQuitsOnTheLastPage) {
     const int logs = host.count("plrm.um_log");
     EXPECT_EQ(2, openStored(false, keys.contractSn.at(0), true, [&](TfrmmemorandumPX& f) {
