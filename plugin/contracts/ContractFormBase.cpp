@@ -388,8 +388,11 @@ void ContractFormBase::openStoredContract() {
                    QStringLiteral("FT"), QStringLiteral("Annex4")},
                   second))
         return;
+    // An edition may fetch the blobs only when their page is shown.
     TField picture = second.FindField(QStringLiteral("FT"));
-    if (picture.IsValid() && !picture.IsNull() && picture.SaveToFile(FTFileName)) {
+    if (edition_.blobsOnPageShow) {
+        PicLoaded = false;
+    } else if (picture.IsValid() && !picture.IsNull() && picture.SaveToFile(FTFileName)) {
         PicLoaded = true;
         showFloorPlan(FTFileName);
     } else {
@@ -408,7 +411,8 @@ void ContractFormBase::openStoredContract() {
             checks.FindField(QStringLiteral("Seventh_PunishMode")).AsString());
     SetText(QStringLiteral("NINTH_PUNISHMODEW"),
             checks.FindField(QStringLiteral("NINTH_PUNISHMODE")).AsString());
-    loadAnnex4(checks);
+    if (!edition_.blobsOnPageShow)
+        loadAnnex4(checks);
     scContract->SetVqDataSet(&checks);
     scContract->InitUpdateData();
     scContract->SetVqDataSet(nullptr);
@@ -554,7 +558,7 @@ void ContractFormBase::copyRelocationBuyer() {
         SetEnabled(QLatin1String(n), false);
 }
 
-QString ContractFormBase::HouseAddress() const {
+QString ContractFormBase::HouseAddress(bool) const {
     const bool tolbury = AddrMode.contains(QStringLiteral("Tolbury"));
     const bool noProjectName = AddrMode.contains(QStringLiteral("无项目名称"));
     QString address = ProjectAddr;

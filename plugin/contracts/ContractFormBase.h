@@ -26,6 +26,9 @@ enum TContractType : quint8 { ctNormal = 0, ctTemp = 1 };
 struct ContractEdition {
     std::span<const ContractColumn> columns; // both bindings, as a table
     int floorPlanPage = 10;                  // the floor-plan page, which a sample has not
+    bool blobsOnPageShow = false;            // a stored contract's floor plan and annex 4 wait for their page
+    bool ownPriceRules = false;              // the edition attaches article 4's handlers itself
+    bool keepsBlankAnnex4 = false;           // a blank annex 4 leaves the stored one alone
 };
 
 // The frame shared by the sale-contract forms of every edition: the host's fields, the hidden-tab
@@ -77,8 +80,8 @@ public:
     bool ViewOnly() const { return ViewFlag == QStringLiteral("1"); }
     // The binding of the document being shown.
     TSQLControl* Binding() const { return IsSample() ? scTemp : scContract; }
-    // The house location of a sale contract by AddrMode.
-    QString HouseAddress() const;
+    // The house location of a sale contract by AddrMode (`final`: the last page's save).
+    virtual QString HouseAddress(bool final = false) const;
     // Set when a stored record could not be read whole: the form shows it view-only.
     bool LoadFailed() const { return loadFailed_; }
 
@@ -125,6 +128,15 @@ protected:
     // T9), and after the commit (after C15 or T11). Both raise EFail on failure.
     virtual void ExtraStatements(ServerTransaction& txn, const QString& key, bool isNew);
     virtual void ExtraUploads(const QString& key);
+    // The request row of a new sale contract.
+    virtual QString RequestRowSQL(const QString& key) const;
+    enum class Blob { FloorPlan, Annex4 };
+    // Whether a save uploads the blob: by default a present picture and a non-blank annex 4.
+    virtual bool WantsUpload(Blob blob) const;
+    // What Next and the page list check besides the binding shown; the check has told the user.
+    virtual bool CheckForward() { return true; }
+    // True while a last page's save runs.
+    bool FinalSave() const { return finalSave_; }
 
     void SetUpBindings();
     QWidget* Control(const QString& name) const;
@@ -167,7 +179,7 @@ private:
     void attachPriceHandlers();
     void enableInputs(std::initializer_list<const char*> names, bool enabled);
     void enablePanel(const QString& prefix, bool enabled);
-    bool checkBeforeMove();
+    bool checkBeforeMove(bool forward);
     int pageCount() const;
     int currentPage() const;
     void showPage(int index);
@@ -181,4 +193,5 @@ private:
     bool moving_ = false;
     QStringList limitedInputs_; // kept disabled by the options file
     bool closed_ = false;
+    bool finalSave_ = false;
 };

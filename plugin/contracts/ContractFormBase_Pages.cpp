@@ -59,6 +59,8 @@ void ContractFormBase::connectPageControls() {
                     {"Sixth_PayModeW", &ContractFormBase::Sixth_PayModeWClick},
                     {"Nineteenth_ResolveModeW", &ContractFormBase::Nineteenth_ResolveModeWClick}};
     for (const auto& c : choosers) {
+        if (edition_.ownPriceRules && c.handler == &ContractFormBase::Four_CalcModeWClick)
+            continue;
         if (auto* combo = qobject_cast<QComboBox*>(Control(QLatin1String(c.name))))
             connect(combo, &QComboBox::activated, this, c.handler);
     }
@@ -77,7 +79,7 @@ void ContractFormBase::connectPageControls() {
 
 // Attached once the record is shown, so that loading a contract recomputes no price.
 void ContractFormBase::attachPriceHandlers() {
-    if (priceHandlersAttached_)
+    if (priceHandlersAttached_ || edition_.ownPriceRules)
         return;
     priceHandlersAttached_ = true;
     const bool byTotal = PriceMode == kByTotal;
@@ -337,13 +339,13 @@ void ContractFormBase::setNextCaption() {
     }
 }
 
-bool ContractFormBase::checkBeforeMove() {
-    return ViewOnly() || Binding()->CheckValue();
+bool ContractFormBase::checkBeforeMove(bool forward) {
+    return ViewOnly() || (Binding()->CheckValue() && (!forward || CheckForward()));
 }
 
 void ContractFormBase::btnNextClick() {
     guarded(moving_, [this] {
-        if (!checkBeforeMove())
+        if (!checkBeforeMove(true))
             return;
         QPushButton* next = button("btnNext");
         if (next)
@@ -370,7 +372,7 @@ void ContractFormBase::btnNextClick() {
 
 void ContractFormBase::btnPrevClick() {
     guarded(moving_, [this] {
-        if (!checkBeforeMove())
+        if (!checkBeforeMove(false))
             return;
         const int page = currentPage();
         if (page == 0)
@@ -396,7 +398,7 @@ void ContractFormBase::cbGotoChange() {
         const int item = list ? list->currentIndex() : -1;
         if (item < 0)
             return;
-        if (item > 0 && !checkBeforeMove()) {
+        if (item > 0 && !checkBeforeMove(true)) {
             showPage(currentPage()); // the list goes back to the page shown
             return;
         }

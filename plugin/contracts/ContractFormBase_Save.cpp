@@ -80,6 +80,32 @@ void ContractFormBase::ExtraStatements(ServerTransaction&, const QString&, bool)
 
 void ContractFormBase::ExtraUploads(const QString&) {}
 
+QString ContractFormBase::RequestRowSQL(const QString& key) const {
+    return QStringLiteral("insert into plrm.CQJY_YSHT_REQUEST(CQJY_YSHTSN, REQUEST_DATE, "
+                          "SYSUSERSN,REQUEST_STATUS,REQUEST_TYPE) values(%1,sysdate,%2,1,0)")
+        .arg(SqlText::quote(key), SqlText::quote(SysUser->SerialNumber));
+}
+
+bool ContractFormBase::WantsUpload(Blob blob) const {
+    return blob == Blob::FloorPlan ? PicLoaded : !annex4Blank();
+}
+
+namespace {
+
+// Marks the last page's save while it runs.
+class FinalMark {
+public:
+    FinalMark(bool& mark, bool final) : mark_(mark) { mark_ = final; }
+    ~FinalMark() { mark_ = false; }
+    FinalMark(const FinalMark&) = delete;
+    FinalMark& operator=(const FinalMark&) = delete;
+
+private:
+    bool& mark_;
+};
+
+} // namespace
+
 void ContractFormBase::btnSaveClick() {
     if (IsSample())
         saveSample(SaveRun::Continue);
@@ -121,7 +147,7 @@ void ContractFormBase::upload(const QString& table, const QString& column, const
 }
 
 void ContractFormBase::uploadAnnex4(const QString& table, const QString& keyColumn, const QString& key) {
-    if (annex4Blank())
+    if (!WantsUpload(Blob::Annex4))
         return;
     // The memo goes into the blob in GBK, exactly as the form reads it back.
     QByteArray bytes;
@@ -135,13 +161,14 @@ void ContractFormBase::uploadAnnex4(const QString& table, const QString& keyColu
 
 void ContractFormBase::saveContract(SaveRun run) {
     const bool final = run == SaveRun::Final;
+    const FinalMark mark(finalSave_, final);
     const SaveTexts texts = contractTexts(final);
     if (final && ViewOnly()) {
         SetModalResult(mrCancel);
         return;
     }
-    // C1
-    if (!scContract->CheckValue())
+    // C1; the save that keeps the form open also checks what Next checks
+    if (!scContract->CheckValue() || (!final && !CheckForward()))
         return;
     // C2
     const Reenable saveButton(final ? nullptr : button("btnSave"));
@@ -182,9 +209,7 @@ void ContractFormBase::saveContract(SaveRun run) {
                 setColumn(*scContract, "ContractSN", key);
                 setColumn(*scContract, "Valid_Flag", QStringLiteral("-1"));
                 // C6
-                txn.Exec(QStringLiteral("insert into plrm.CQJY_YSHT_REQUEST(CQJY_YSHTSN, REQUEST_DATE, "
-                                        "SYSUSERSN,REQUEST_STATUS,REQUEST_TYPE) values(%1,sysdate,%2,1,0)")
-                             .arg(SqlText::quote(key), SqlText::quote(SysUser->SerialNumber)));
+                txn.Exec(RequestRowSQL(key));
                 // C7
                 txn.Exec(
                     QStringLiteral("insert into plrm.CQJY_YSHT_FWFHB(CONTRACTSN, CQJY_FWFHSN)values(%1,%2)")
@@ -192,7 +217,7 @@ void ContractFormBase::saveContract(SaveRun run) {
                              SqlText::quote(rowField(HouseData, QStringLiteral("cqjy_fwfhsn")))));
             }
             // C8
-            const QString address = HouseAddress();
+            const QString address = HouseAddress(final);
             setColumn(*scContract, "ADDR_HOUSE", address);
             // C9
             if (const QString row = scContract->GetSQL(); !row.isEmpty())
@@ -206,7 +231,7 @@ void ContractFormBase::saveContract(SaveRun run) {
                              SqlText::quote(Text(QStringLiteral("NINTH_PUNISHMODEW")).trimmed()),
                              SqlText::quote(key)));
             // C11
-            if (annex4Blank())
+            if (!edition_.keepsBlankAnnex4 && annex4Blank())
                 txn.Exec(QStringLiteral("Update CQJY_YSHT set annex4=null where ContractSN=") +
                          SqlText::quote(key));
             ExtraStatements(txn, key, isNew);
@@ -237,7 +262,7 @@ void ContractFormBase::saveContract(SaveRun run) {
     // C14, C15
     bool uploaded = true;
     try {
-        if (PicLoaded)
+        if (WantsUpload(Blob::FloorPlan))
             upload(QStringLiteral("plrm.cqjy_ysht"), QStringLiteral("ft"), QStringLiteral("ContractSN"), key,
                    FTFileName);
         uploadAnnex4(QStringLiteral("plrm.cqjy_ysht"), QStringLiteral("ContractSN"), key);
@@ -270,13 +295,14 @@ void ContractFormBase::saveContract(SaveRun run) {
 
 void ContractFormBase::saveSample(SaveRun run) {
     const bool final = run == SaveRun::Final;
+    const FinalMark mark(finalSave_, final);
     const SaveTexts texts = sampleTexts();
     if (final && ViewOnly()) {
         SetModalResult(mrCancel);
         return;
     }
     // T1
-    if (!scTemp->CheckValue())
+    if (!scTemp->CheckValue() || (!final && !CheckForward()))
         return;
     // T2
     const Reenable saveButton(final ? nullptr : button("btnSave"));
@@ -357,7 +383,7 @@ void ContractFormBase::saveSample(SaveRun run) {
                                         "cqjy_ysht_tempsn=%2")
                              .arg(SqlText::quote(key), SqlText::quote(approvedKey)));
             // T9
-            if (annex4Blank())
+            if (!edition_.keepsBlankAnnex4 && annex4Blank())
                 txn.Exec(QStringLiteral("Update plrm.CQJY_YSHT_TEMP_REQUEST set annex4=null where "
                                         "cqjy_ysht_tempsn=") +
                          SqlText::quote(key));

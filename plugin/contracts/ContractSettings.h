@@ -10,6 +10,7 @@ struct ContractSettings {
     QString EditionWord;
     QString AddrMode;
     QString PriceMode = QStringLiteral("根据单价算总价");
+    bool OnlyUseFromHouse = false; // the PX edition fills article 18's sole use with the unit's use
 
     static QString Section() { return QStringLiteral("合同设置"); }
     // Read from the program folder's options file.

@@ -3,13 +3,22 @@
 #include "ContractSettings.h"
 #include "Form_Memorandum.h"
 #include "Form_Memorandum_DN.h"
+#include "Form_Memorandum_PX.h"
 
 namespace ContractsEntries {
 
 namespace {
 
+bool editionIs(const QString& name) {
+    return ContractSettings::Read().Edition.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+}
+
 bool dnEdition() {
-    return ContractSettings::Read().Edition.compare(QStringLiteral("DN"), Qt::CaseInsensitive) == 0;
+    return editionIs(QStringLiteral("DN"));
+}
+
+bool px() {
+    return editionIs(QStringLiteral("PX"));
 }
 
 } // namespace
@@ -19,6 +28,9 @@ int OpenStored(const HostContext& context, TClientDataSet& list, bool sample, bo
     if (dnEdition())
         return sample ? Tfrmmemorandum_DN::OpenSample(context, list, viewOnly)
                       : Tfrmmemorandum_DN::OpenContract(context, list, viewOnly);
+    if (px())
+        return sample ? TfrmmemorandumPX::OpenSample(context, list, viewOnly)
+                      : TfrmmemorandumPX::OpenContract(context, list, viewOnly);
     return sample ? Tfrmmemorandum::OpenSample(context, list, viewOnly)
                   : Tfrmmemorandum::OpenContract(context, list, viewOnly);
 }
@@ -26,12 +38,16 @@ int OpenStored(const HostContext& context, TClientDataSet& list, bool sample, bo
 int DraftContract(const HostContext& context, TClientDataSet& unit, TClientDataSet* contractList) {
     if (dnEdition())
         return Tfrmmemorandum_DN::DraftContract(context, unit, contractList);
+    if (px())
+        return TfrmmemorandumPX::DraftContract(context, unit, contractList);
     return Tfrmmemorandum::DraftContract(context, unit, contractList);
 }
 
 int DraftSample(const HostContext& context, TClientDataSet& building, TClientDataSet* tempList) {
     if (dnEdition())
         return Tfrmmemorandum_DN::DraftSample(context, building, tempList);
+    if (px())
+        return TfrmmemorandumPX::DraftSample(context, building, tempList);
     return Tfrmmemorandum::DraftSample(context, building, tempList);
 }
 
