@@ -27,24 +27,23 @@ namespace {
 const QString kInputLimits = QStringLiteral("合同限制输入字段");
 const QString kLengthLimits = QStringLiteral("合同字段长度限制");
 
-QString shortDate(const QDate& date) {
+} // namespace
+
+QString ContractFormBase::shortDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString fieldText(TClientDataSet* data, const QString& name) {
+QString ContractFormBase::fieldText(TClientDataSet* data, const QString& name) {
     if (!data || !data->Active() || data->IsEmpty())
         return QString();
     return data->FindField(name).AsString();
 }
 
-// A length value of the options file: a whole number, anything else 0.
-int lengthValue(const QString& text) {
+int ContractFormBase::lengthValue(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
 }
-
-} // namespace
 
 ContractFormBase::ContractFormBase(const ContractEdition& edition, QWidget* parent)
     : TfrmBasic(parent), edition_(edition) {

@@ -12,6 +12,7 @@
 #include <span>
 
 class QWidget;
+class QDate;
 class TClientDataSet;
 class TIniFile;
 class TSQLControl;
@@ -123,6 +124,12 @@ public:
     void cbGotoChange();
 
 protected:
+    // Small readers the editions share: a date as the engine takes it, a field of a dataset's current
+    // row (empty without one), and a length of the options file (a whole number, anything else 0).
+    static QString shortDate(const QDate& date);
+    static QString fieldText(TClientDataSet* data, const QString& name);
+    static int lengthValue(const QString& text);
+
     enum class SaveRun { Continue, Final };
     // What an edition adds to a sale-contract or sample save inside its transaction (after C11 or
     // T9), and after the commit (after C15 or T11). Both raise EFail on failure.
@@ -195,3 +202,22 @@ private:
     bool closed_ = false;
     bool finalSave_ = false;
 };
+
+// Shows an edition's form on a new record (`house`: the unit of a contract, the building of a
+// sample) or on the current row of a stored one's host list; `takeContext` hands the form its
+// own copies of the host's records.
+template <typename Form, typename TakeContext>
+int ShowContractForm(Form*& form, QWidget* parent, TContractType type, bool existing, TClientDataSet* list,
+                     TClientDataSet* house, bool viewOnly, TakeContext takeContext) {
+    const auto scope = CreateForm(form, parent);
+    takeContext(*form);
+    form->ContractType = type;
+    form->IsExisting = existing;
+    if (type == ctTemp)
+        form->TempList = list;
+    else
+        form->ContractList = list;
+    form->HouseData = house;
+    form->ViewFlag = viewOnly ? QStringLiteral("1") : QString();
+    return form->ShowModal();
+}

@@ -43,17 +43,8 @@ namespace {
 
 int showForm(const HostContext& context, TContractType type, bool existing, TClientDataSet* list,
              TClientDataSet* house, bool viewOnly) {
-    const auto scope = CreateForm(frmmemorandum, context.Parent);
-    frmmemorandum->TakeContext(context);
-    frmmemorandum->ContractType = type;
-    frmmemorandum->IsExisting = existing;
-    if (type == ctTemp)
-        frmmemorandum->TempList = list;
-    else
-        frmmemorandum->ContractList = list;
-    frmmemorandum->HouseData = house;
-    frmmemorandum->ViewFlag = viewOnly ? QStringLiteral("1") : QString();
-    return frmmemorandum->ShowModal();
+    return ShowContractForm(frmmemorandum, context.Parent, type, existing, list, house, viewOnly,
+                            [&](Tfrmmemorandum& form) { form.TakeContext(context); });
 }
 
 } // namespace

@@ -33,22 +33,6 @@ ContractEdition dnEdition() {
     return {ContractColumnsDN::Main(), kFloorPlanPage};
 }
 
-QString shortDate(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString fieldText(TClientDataSet* data, const QString& name) {
-    if (!data || !data->Active() || data->IsEmpty())
-        return QString();
-    return data->FindField(name).AsString();
-}
-
-int lengthValue(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
 } // namespace
 
 Tfrmmemorandum_DN::Tfrmmemorandum_DN(QWidget* parent)
@@ -88,17 +72,8 @@ namespace {
 
 int showForm(const HostContext& context, TContractType type, bool existing, TClientDataSet* list,
              TClientDataSet* house, bool viewOnly) {
-    const auto scope = CreateForm(frmmemorandum_DN, context.Parent);
-    frmmemorandum_DN->TakeContext(context);
-    frmmemorandum_DN->ContractType = type;
-    frmmemorandum_DN->IsExisting = existing;
-    if (type == ctTemp)
-        frmmemorandum_DN->TempList = list;
-    else
-        frmmemorandum_DN->ContractList = list;
-    frmmemorandum_DN->HouseData = house;
-    frmmemorandum_DN->ViewFlag = viewOnly ? QStringLiteral("1") : QString();
-    return frmmemorandum_DN->ShowModal();
+    return ShowContractForm(frmmemorandum_DN, context.Parent, type, existing, list, house, viewOnly,
+                            [&](Tfrmmemorandum_DN& form) { form.TakeContext(context); });
 }
 
 } // namespace

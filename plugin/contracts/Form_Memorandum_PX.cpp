@@ -502,18 +502,10 @@ namespace {
 
 int showForm(const HostContext& context, TContractType type, bool existing, TClientDataSet* list,
              TClientDataSet* house, bool viewOnly) {
-    const auto scope = CreateForm(frmmemorandumPX, context.Parent);
-    const QString developer = rowText(house ? house : list, QStringLiteral("cqjy_kfssn"));
-    frmmemorandumPX->TakeContext(context, developer);
-    frmmemorandumPX->ContractType = type;
-    frmmemorandumPX->IsExisting = existing;
-    if (type == ctTemp)
-        frmmemorandumPX->TempList = list;
-    else
-        frmmemorandumPX->ContractList = list;
-    frmmemorandumPX->HouseData = house;
-    frmmemorandumPX->ViewFlag = viewOnly ? QStringLiteral("1") : QString();
-    return frmmemorandumPX->ShowModal();
+    return ShowContractForm(
+        frmmemorandumPX, context.Parent, type, existing, list, house, viewOnly, [&](TfrmmemorandumPX& form) {
+            form.TakeContext(context, rowText(house ? house : list, QStringLiteral("cqjy_kfssn")));
+        });
 }
 
 } // namespace
