@@ -30,7 +30,9 @@ const QString kLengthLimits = QStringLiteral("合同字段长度限制");
 constexpr int kFloorPlanPage = 16;
 
 ContractEdition dnEdition() {
-    return {ContractColumnsDN::Main(), kFloorPlanPage};
+    ContractEdition edition{ContractColumnsDN::Main(), kFloorPlanPage};
+    edition.ownPriceRules = true;
+    return edition;
 }
 
 } // namespace
@@ -48,6 +50,7 @@ Tfrmmemorandum_DN::Tfrmmemorandum_DN(QWidget* parent)
          {static_cast<QObject*>(ui_->Four_CalcModeW), static_cast<QObject*>(ui_->Sixth_PayModeW),
           static_cast<QObject*>(ui_->Nineteenth_ResolveModeW), static_cast<QObject*>(ui_->NINTH_PUNISHMODEW)})
         disconnect(chooser, nullptr, this, nullptr);
+    connectArticleHandlers();
     ui_->btnPrev->setEnabled(false);
 }
 
@@ -180,6 +183,7 @@ void Tfrmmemorandum_DN::FormShow() {
         ViewFlag = QStringLiteral("1");
         viewOnly();
     }
+    attachSwitches();
 }
 
 void Tfrmmemorandum_DN::viewOnly() {

@@ -3,6 +3,8 @@
 #include "ContractFormBase.h"
 #include "ui_Form_Memorandum_DN.h"
 
+#include <QSet>
+#include <initializer_list>
 #include <memory>
 #include <span>
 
@@ -61,6 +63,26 @@ public:
     void CommitContract() override;
     void CommitContractTemp() override;
 
+    // --- article 7: price modes, totals and unit prices, amounts in words
+    void Four_CalcModeWChange();
+    void Four_Mode1_AvgPriceWChange();
+    void Four_Mode2_AvgPriceWChange();
+    void Four_Mode1_TotalpriceWChange();
+    void Four_Mode2_TotalpriceWChange();
+    void Four_Mode3_TotalpriceWChange();
+    void Four_Mode1_MoneyTypeAvgWChange();
+    void Four_Mode2_MoneyTypeAvgWChange();
+    // --- switches of articles 11, 21 and 30
+    void PreSell_Bookin_Deal_ModalWChange();
+    void Fifteenth_PunishModeWChange();
+    void Nineteenth_ResolveModeWChange();
+    // --- the picture of annex 2 (annex 1 is the frame's floor plan)
+    void btnLoadPic2Click();
+    // --- article 8: payment terms
+    void Sixth_PayModeWChange();
+    // Amount of an instalment (1 to 5) or, for 0, of the mortgage down payment from its percent.
+    void PercentChange(int term);
+
     // The extension binding of the document being shown.
     TSQLControl* ExtBinding() const { return IsSample() ? scTempExt : scContractExt; }
     // The key of the record this form stored (empty before its first save).
@@ -95,9 +117,20 @@ private:
     void uploadMemo(const char* memo, const QString& file, const QString& table, const QString& column,
                     const QString& keyColumn, const QString& key, const QString& code);
     bool memoBlank(const char* memo) const;
+    void connectArticleHandlers();
+    void attachSwitches();
+    void clearControl(const char* name);
+    void clearGroup(std::initializer_list<const char*> names);
+    void enableGroup(std::initializer_list<const char*> names, bool enabled);
+    void wordsOf(const char* amount, const char* words, bool trimmed = true);
+    void checkDays(const char* field, int limit);
+    // Runs `body` unless the handler named `key` is already running.
+    template <class F> void once(const char* key, F body);
 
     std::unique_ptr<Ui::Tfrmmemorandum_DN> ui_;
     QString storedKey_;
+    QSet<const char*> running_;
+    bool switchesAttached_ = false;
 };
 
 extern Tfrmmemorandum_DN* frmmemorandum_DN;
