@@ -158,7 +158,9 @@ void Tfrmmemorandum_DN::connectArticleHandlers() {
     if (ui_->btnLoadPic2)
         connect(ui_->btnLoadPic2, &QPushButton::clicked, this, [this] { btnLoadPic2Click(); });
 
-    // Every price group waits for its mode to be chosen.
+    // Both modes start unchosen and every price group waits for its mode.
+    ui_->Four_CalcModeW->setCurrentIndex(-1);
+    ui_->Sixth_PayModeW->setCurrentIndex(-1);
     for (const PriceModeGroup& mode : kModes)
         enableGroup({mode.currency, mode.unitPrice, mode.total, mode.words}, false);
 }

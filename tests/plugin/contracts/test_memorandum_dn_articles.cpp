@@ -388,6 +388,7 @@ TEST_F(DnArticles, APricedContractWithInstalmentsReadsBackAsSaved) {
     QString key;
     draft([&](Tfrmmemorandum_DN& f) {
         EXPECT_EQ(kByUnitPrice, f.PriceMode); // the shipped setting
+        type(f, "buyW", "买受人甲");
         choose(f, "Four_CalcModeW", "1");
         setItem(f, "Four_Mode1_MoneyTypeAvgW", 0);
         type(f, "Thrid_Door_innerareaW", "89.37");
@@ -421,6 +422,66 @@ TEST_F(DnArticles, APricedContractWithInstalmentsReadsBackAsSaved) {
         EXPECT_EQ("2027-03-01", text(f, "PayMoreterm_2_TimeW"));
         EXPECT_TRUE(enabled(f, "PayMoreterm_1_MoneyW"));
         EXPECT_FALSE(enabled(f, "PayOnceMoneyW"));
+        return 2;
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DnArticles, AOneOffContractWithAnnexTwoPictureReadsBackAsSaved) {
+    const QString annex2 = host.path("annex2.jpg");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(annex2, "JPG"));
+    QString key;
+    draft([&](Tfrmmemorandum_DN& f) {
+        type(f, "buyW", "买受人甲");
+        choose(f, "Four_CalcModeW", "3");
+        setItem(f, "Four_Mode3_MoneyTypeW", 1);
+        type(f, "Four_Mode3_TotalpriceW", "300000");
+        choose(f, "Sixth_PayModeW", "1");
+        EXPECT_EQ("叁拾万元整", text(f, "bsSkinEdit14"));
+        qobject_cast<TbsSkinDateEdit*>(control(f, "date0"))->SetDate(QDate(2026, 1, 5));
+        EXPECT_EQ("2026-01-05", text(f, "PayOnceterm_TimeW"));
+
+        const QString floorPlan = f.ui().VqXViewer1->FileName();
+        host.user().expectFile(annex2);
+        f.ui().btnLoadPic2->click();
+        EXPECT_TRUE(f.Pic2Loaded);
+        EXPECT_FALSE(f.ui().imgFT2->pixmap().isNull());
+        EXPECT_EQ(annex2, f.ui().edFTFileName2->text());
+        EXPECT_EQ(floorPlan, f.ui().VqXViewer1->FileName());
+
+        // A day count that is not a number passes the limit but not the save.
+        type(f, "PreSell_Seller_RemoveTimeW", "十");
+        EXPECT_TRUE(host.user().messages().empty());
+        f.ui().btnSave->click();
+        EXPECT_EQ("数据检查提示", host.user().lastMessage().title);
+        EXPECT_TRUE(host.user().lastMessage().text.endsWith("必须是数字！"))
+            << host.user().lastMessage().text;
+        EXPECT_TRUE(f.StoredKey().isEmpty());
+        type(f, "PreSell_Seller_RemoveTimeW", "10");
+        f.ui().btnSave->click();
+        EXPECT_EQ("恭喜您,预销售合同资料已成功保存！", host.user().lastMessage().text);
+        key = f.StoredKey();
+        return 2;
+    });
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(1, host.count("select * from plrm.cqjy_ysht_ext where annex2 is not null and id=" + key));
+    openStored(false, key, false, [&](Tfrmmemorandum_DN& f) {
+        EXPECT_EQ("3", text(f, "Four_CalcModeW"));
+        EXPECT_EQ("300000", text(f, "Four_Mode3_TotalpriceW"));
+        EXPECT_EQ("叁拾万元整", text(f, "bsSkinEdit1"));
+        EXPECT_EQ("1", text(f, "Sixth_PayModeW"));
+        EXPECT_EQ("300000", text(f, "PayOnceMoneyW"));
+        EXPECT_EQ("叁拾万元整", text(f, "bsSkinEdit14"));
+        EXPECT_EQ(1, item(f, "VqSkinCombobox1"));
+        EXPECT_EQ("2026-01-05", text(f, "PayOnceterm_TimeW"));
+        EXPECT_EQ("2026-01-05", text(f, "date0"));
+        EXPECT_EQ("10", text(f, "PreSell_Seller_RemoveTimeW"));
+        EXPECT_FALSE(f.ui().imgFT2->pixmap().isNull());
         return 2;
     });
 }
