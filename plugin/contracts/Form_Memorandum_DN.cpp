@@ -480,8 +480,10 @@ void Tfrmmemorandum_DN::copyDeposit() {
 }
 
 void Tfrmmemorandum_DN::disableRestricted(const TIniFile& options) {
-    for (const QString& key : options.ReadSection(kInputLimits))
+    for (const QString& key : options.ReadSection(kInputLimits)) {
         SetEnabled(key.trimmed(), false);
+        restricted_ << key.trimmed();
+    }
 }
 
 void Tfrmmemorandum_DN::limitLengths(const TIniFile& options) {

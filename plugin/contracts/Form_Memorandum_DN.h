@@ -131,6 +131,7 @@ private:
     QString storedKey_;
     QSet<const char*> running_;
     bool switchesAttached_ = false;
+    QStringList restricted_; // kept disabled by the options file, whatever a switch chooses
 };
 
 extern Tfrmmemorandum_DN* frmmemorandum_DN;

@@ -175,6 +175,15 @@ void Tfrmmemorandum_DN::attachSwitches() {
         connect(ui_->Sixth_PayModeW, &QComboBox::currentIndexChanged, this,
                 [this] { Sixth_PayModeWChange(); });
     }
+    // The pickers are not stored: a stored contract shows the dates its texts hold.
+    if (IsExisting) {
+        for (const auto& copy : kDateCopies) {
+            auto* picker = qobject_cast<TbsSkinDateEdit*>(Control(QLatin1String(copy.picker)));
+            const QString stored = Text(QLatin1String(copy.text));
+            if (picker && Texts::parseDateTime(stored).isValid())
+                picker->SetText(stored);
+        }
+    }
     if (IsExisting && !ViewOnly()) {
         Four_CalcModeWChange();
         Sixth_PayModeWChange();
@@ -202,7 +211,7 @@ void Tfrmmemorandum_DN::clearGroup(std::initializer_list<const char*> names) {
 
 void Tfrmmemorandum_DN::enableGroup(std::initializer_list<const char*> names, bool enabled) {
     for (const char* name : names) {
-        if (name)
+        if (name && !(enabled && restricted_.contains(QLatin1String(name), Qt::CaseInsensitive)))
             SetEnabled(QLatin1String(name), enabled);
     }
 }

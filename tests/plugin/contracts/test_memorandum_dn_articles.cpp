@@ -365,6 +365,17 @@ TEST_F(DnArticles, ArticleSwitchesAndDateCopies) {
     });
 }
 
+TEST_F(DnArticles, AnInputRestrictedByTheOptionsStaysDisabledWhateverItsModeSwitch) {
+    TIniFile options(host.path("sys\\options.ini"));
+    ASSERT_TRUE(options.WriteString("合同限制输入字段", "Four_Mode1_AvgPriceW", "1"));
+    draft([&](Tfrmmemorandum_DN& f) {
+        choose(f, "Four_CalcModeW", "1");
+        EXPECT_FALSE(enabled(f, "Four_Mode1_AvgPriceW"));
+        EXPECT_TRUE(enabled(f, "Four_Mode1_TotalpriceW"));
+        return 2;
+    });
+}
+
 TEST_F(DnArticles, ASampleSkipsTheFloorPlanPage) {
     openStored(true, keys.sampleSn, true, [&](Tfrmmemorandum_DN& f) {
         const auto page = [&] { return f.ui().pcContract->currentIndex(); };
@@ -460,7 +471,7 @@ TEST_F(DnArticles, AOneOffContractWithAnnexTwoPictureReadsBackAsSaved) {
         f.ui().btnSave->click();
         EXPECT_EQ("数据检查提示", host.user().lastMessage().title);
         EXPECT_TRUE(host.user().lastMessage().text.endsWith("必须是数字！"))
-            << host.user().lastMessage().text;
+            << host.user().lastMessage().text.toStdString();
         EXPECT_TRUE(f.StoredKey().isEmpty());
         type(f, "PreSell_Seller_RemoveTimeW", "10");
         f.ui().btnSave->click();
