@@ -1,5 +1,6 @@
 #include "ApplicationCommonParts.h"
 
+#include "controls/TInstantExposer.h"
 #include "data/TdmBasicService.h"
 #include "forms/HostContext.h"
 #include "forms/TpcSystem.h"
@@ -63,6 +64,18 @@ void DeleteBuildingPart(TCQDJ_HOUSEPUBLICList& parts, const TCQJY_SPF& building)
         tell(QStringLiteral("共有部分删除成功！"));
     } catch (const std::exception&) {
         tell(QStringLiteral("删除出错！"));
+    }
+}
+
+void DeleteZonePart(TInstantExposer& grid, QList<TCQDJ_HOUSEPUBLIC*>& shown, TCQDJ_HOUSEPUBLICList& parts,
+                    TCQDJ_HOUSEPUBLIC& part) {
+    const quint8 state = part.RecordState();
+    if (state == TBasicDTO::stNew || state == TBasicDTO::stTakenOver) {
+        grid.Clear();
+        shown.removeAll(&part);
+        parts.Remove(&part);
+    } else {
+        part.SetRecordState(TBasicDTO::stDeleted);
     }
 }
 

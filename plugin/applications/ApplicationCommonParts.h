@@ -8,6 +8,7 @@
 #include <memory>
 
 class QWidget;
+class TInstantExposer;
 class TVqPageControl;
 class TdmBasicService;
 class TpcConfigXML;
@@ -31,6 +32,11 @@ TCQDJ_HOUSEPUBLIC* PartOfBuilding(const TCQDJ_HOUSEPUBLICList& parts, const TCQJ
 // Deletes the building's own part (a new one leaves the list, a stored one is marked deleted) and
 // tells the user how it went.
 void DeleteBuildingPart(TCQDJ_HOUSEPUBLICList& parts, const TCQJY_SPF& building);
+
+// Deletes the zone part `part` shown in `grid`: one not stored yet leaves the lists (the grid,
+// which points into them, is cleared first), a stored one is marked for the commit to delete.
+void DeleteZonePart(TInstantExposer& grid, QList<TCQDJ_HOUSEPUBLIC*>& shown, TCQDJ_HOUSEPUBLICList& parts,
+                    TCQDJ_HOUSEPUBLIC& part);
 
 // A stored part filled from the current row, with its building keys (SPFSNLIST) and its items, all
 // in the loaded state; null when the items cannot be read.

@@ -146,15 +146,7 @@ void TpcFirstRegApply::DoDelHousePublicQH() {
     TCQDJ_HOUSEPUBLIC* part = currentZonePart(frmRightsRegistryDev);
     if (!part)
         return;
-    const quint8 state = part->RecordState();
-    if (state == TBasicDTO::stNew || state == TBasicDTO::stTakenOver) {
-        // The grid points into the list.
-        frmRightsRegistryDev->exOtherBase()->Clear();
-        ShownZoneParts.removeAll(part);
-        PublicParts.Remove(part);
-    } else {
-        part->SetRecordState(TBasicDTO::stDeleted);
-    }
+    DeleteZonePart(*frmRightsRegistryDev->exOtherBase(), ShownZoneParts, PublicParts, *part);
     RefreshHousePublic();
 }
 

@@ -91,15 +91,7 @@ void TpcPresellApply::DoDelHousePublicQH() {
     auto* part = static_cast<TCQDJ_HOUSEPUBLIC*>(frmpermitregisterDev->exOtherBase()->CurrentObject());
     if (!part)
         return;
-    const quint8 state = part->RecordState();
-    if (state == TBasicDTO::stNew || state == TBasicDTO::stTakenOver) {
-        // The grid points into the list.
-        frmpermitregisterDev->exOtherBase()->Clear();
-        PublicShowList.removeAll(part);
-        HousePublicList.Remove(part);
-    } else {
-        part->SetRecordState(TBasicDTO::stDeleted);
-    }
+    DeleteZonePart(*frmpermitregisterDev->exOtherBase(), PublicShowList, HousePublicList, *part);
     RefreshHousePublic();
 }
 
