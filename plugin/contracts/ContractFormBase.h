@@ -129,6 +129,8 @@ protected:
     static QString shortDate(const QDate& date);
     static QString fieldText(TClientDataSet* data, const QString& name);
     static int lengthValue(const QString& text);
+    // Runs a select into `into`; a failure shows the form view-only once and returns false.
+    bool query(TClientDataSet& into, const QString& sql);
 
     enum class SaveRun { Continue, Final };
     // What an edition adds to a sale-contract or sample save inside its transaction (after C11 or
@@ -169,7 +171,6 @@ private:
     // Reads the binding's columns (and `extra`) of one row in two statements, handing each to it.
     bool readInto(TSQLControl& binding, const QString& table, const QString& where, const QStringList& extra,
                   TClientDataSet& second);
-    bool query(TClientDataSet& into, const QString& sql);
     void failLoad(const QString& why);
     void selectItem(const QString& combo, const QString& text, bool editableWhenMissing);
 

@@ -210,19 +210,6 @@ void Tfrmmemorandum_DN::viewOnly() {
     ui_->cbGoto->setEnabled(true);
 }
 
-bool Tfrmmemorandum_DN::load(TClientDataSet& into, const QString& sql) {
-    if (DataService && DataService->GetQueryBySQL(into, sql, -1))
-        return true;
-    if (!loadFailed_) {
-        loadFailed_ = true;
-        userInteraction().MessageBox(
-            QStringLiteral("合同资料未能完整读取，只能查看，不能保存：") +
-                (DataService ? DataService->lastError() : QStringLiteral("没有数据服务")),
-            QStringLiteral("合同读取提示"), UserInteraction::Icon::Warning);
-    }
-    return false;
-}
-
 void Tfrmmemorandum_DN::loadRow(TSQLControl& binding, TClientDataSet& row) {
     if (!row.Active() || row.IsEmpty())
         return;
@@ -243,8 +230,8 @@ void Tfrmmemorandum_DN::readParts(TSQLControl& binding, const QString& table, co
     if (!firstColumns.contains(QStringLiteral("VALID_FLAG"), Qt::CaseInsensitive))
         firstColumns << QStringLiteral("VALID_FLAG");
     const QStringList secondColumns = names.mid(half) + extra;
-    if (!load(first, QStringLiteral("select ") + firstColumns.join(QLatin1Char(',')) +
-                         QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))
+    if (!query(first, QStringLiteral("select ") + firstColumns.join(QLatin1Char(',')) +
+                          QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))
         return;
     if (&binding == scTemp && IsExisting && !first.IsEmpty()) {
         TempApproved = first.FindField(QStringLiteral("valid_flag")).AsString() == QStringLiteral("1");
@@ -256,8 +243,8 @@ void Tfrmmemorandum_DN::readParts(TSQLControl& binding, const QString& table, co
         }
     }
     loadRow(binding, first);
-    if (!load(second, QStringLiteral("select ") + secondColumns.join(QLatin1Char(',')) +
-                          QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))
+    if (!query(second, QStringLiteral("select ") + secondColumns.join(QLatin1Char(',')) +
+                           QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))
         return;
     loadRow(binding, second);
 }
@@ -290,8 +277,8 @@ void Tfrmmemorandum_DN::showAnnexBlobs(TClientDataSet& row, bool picture) {
 // An existing record without an extension row gets one inserted by its next save.
 void Tfrmmemorandum_DN::openExtension(TSQLControl& binding, const QString& table, const QString& key) {
     TClientDataSet row;
-    if (!load(row,
-              QStringLiteral("select * from ") + table + QStringLiteral(" where id=") + SqlText::quote(key)))
+    if (!query(row,
+               QStringLiteral("select * from ") + table + QStringLiteral(" where id=") + SqlText::quote(key)))
         return;
     if (row.IsEmpty()) {
         binding.SetActionType(AtInsert);
@@ -342,9 +329,9 @@ void Tfrmmemorandum_DN::openStoredContractDN() {
         showPicture(AppPath + QStringLiteral("sys\\nopic.jpg"));
     }
     TClientDataSet checks;
-    if (!load(checks,
-              QStringLiteral("select Fifteenth_PunishMode,NINTH_PUNISHMODE,Annex4 from CQJY_YSHT where ") +
-                  where) ||
+    if (!query(checks,
+               QStringLiteral("select Fifteenth_PunishMode,NINTH_PUNISHMODE,Annex4 from CQJY_YSHT where ") +
+                   where) ||
         checks.IsEmpty())
         return;
     SetText(QStringLiteral("NINTH_PUNISHMODEW"),
@@ -372,8 +359,8 @@ void Tfrmmemorandum_DN::openNewContractDN() {
         }
         loadMemo(second, "Annex4", Annex4FileName, "ANNEX4");
         TClientDataSet ext;
-        if (load(ext, QStringLiteral("select * from PLRM.cqjy_ysht_temp_ext where id=") +
-                          SqlText::quote(second.FindField(QStringLiteral("CQJY_YSHT_TEMPSN")).AsString()))) {
+        if (query(ext, QStringLiteral("select * from PLRM.cqjy_ysht_temp_ext where id=") +
+                           SqlText::quote(second.FindField(QStringLiteral("CQJY_YSHT_TEMPSN")).AsString()))) {
             loadRow(*scTempExt, ext);
             if (!ext.IsEmpty())
                 showAnnexBlobs(ext, false); // the sample's annex-2 picture is not taken over
@@ -404,12 +391,12 @@ void Tfrmmemorandum_DN::prefillFromPermit() {
     const auto house = [this](const char* name) { return fieldText(HouseData, QLatin1String(name)); };
     // Outer-joined: a permit without a supervised account still gives its numbers.
     TClientDataSet permit;
-    load(permit,
-         QStringLiteral("select c.BH_YSXKZ,c.XMZL,c.JSGCGHXKZ,c.JSYDGHXKZ,c.JZSGXKZ,c.TDSYQZH,e.BANKNAME,"
-                        "e.ACCOUNT from PLRM.cqjy_ysxkz_spf b,PLRM.cqjy_ysxkz c,CQJY_PRESALEACCOUNT e,"
-                        "CQJY_YSXKZ_PRESALEACCOUNT f where b.PARENTID=c.ID and c.id=f.PARENTID(+) and "
-                        "f.CHILDID=e.ID(+) and b.CHILDID=") +
-             SqlText::quote(house("CQJY_SPFSN")));
+    query(permit,
+          QStringLiteral("select c.BH_YSXKZ,c.XMZL,c.JSGCGHXKZ,c.JSYDGHXKZ,c.JZSGXKZ,c.TDSYQZH,e.BANKNAME,"
+                         "e.ACCOUNT from PLRM.cqjy_ysxkz_spf b,PLRM.cqjy_ysxkz c,CQJY_PRESALEACCOUNT e,"
+                         "CQJY_YSXKZ_PRESALEACCOUNT f where b.PARENTID=c.ID and c.id=f.PARENTID(+) and "
+                         "f.CHILDID=e.ID(+) and b.CHILDID=") +
+              SqlText::quote(house("CQJY_SPFSN")));
     const auto value = [&](const char* name) { return fieldText(&permit, QLatin1String(name)); };
     const struct {
         const char* control;
@@ -442,11 +429,11 @@ void Tfrmmemorandum_DN::prefillFromPermit() {
 
 void Tfrmmemorandum_DN::copyDeposit() {
     BookData = std::make_unique<TClientDataSet>();
-    if (!load(*BookData,
-              QStringLiteral("select * from PLRM.CQJY_YSHT_BOOK where valid_flag=1 and BOOKCONTRACTSN in "
-                             "(select BOOKCONTRACTSN from PLRM.CQJY_YSHT_BOOK_FWFHB where CQJY_FWFHSN=") +
-                  SqlText::quote(fieldText(HouseData, QStringLiteral("CQJY_FWFHSN"))) +
-                  QStringLiteral(" ) order by BOOKCONTRACTSN")) ||
+    if (!query(*BookData,
+               QStringLiteral("select * from PLRM.CQJY_YSHT_BOOK where valid_flag=1 and BOOKCONTRACTSN in "
+                              "(select BOOKCONTRACTSN from PLRM.CQJY_YSHT_BOOK_FWFHB where CQJY_FWFHSN=") +
+                   SqlText::quote(fieldText(HouseData, QStringLiteral("CQJY_FWFHSN"))) +
+                   QStringLiteral(" ) order by BOOKCONTRACTSN")) ||
         BookData->IsEmpty())
         return; // no submitted deposit contract: the seller block keeps the developer's data
     const auto book = [this](const char* name) {

@@ -94,7 +94,6 @@ private:
     void saveSampleDN(Run run);
     QString recordKey() const;
 
-    bool load(TClientDataSet& into, const QString& sql);
     void loadRow(TSQLControl& binding, TClientDataSet& row);
     void readParts(TSQLControl& binding, const QString& table, const QString& where,
                    const QStringList& exclude, const QStringList& extra, TClientDataSet& first,
