@@ -30,6 +30,7 @@ struct ContractEdition {
     bool blobsOnPageShow = false;            // a stored contract's floor plan and annex 4 wait for their page
     bool ownPriceRules = false;              // the edition attaches article 4's handlers itself
     bool keepsBlankAnnex4 = false;           // a blank annex 4 leaves the stored one alone
+    bool depositFillsBuyerName = true;       // a deposit contract fills and locks the buyer's name
 };
 
 // The frame shared by the sale-contract forms of every edition: the host's fields, the hidden-tab
@@ -131,6 +132,8 @@ protected:
     static int lengthValue(const QString& text);
     // Runs a select into `into`; a failure shows the form view-only once and returns false.
     bool query(TClientDataSet& into, const QString& sql);
+    // A new contract on a reserved unit takes the parties of its submitted deposit contract.
+    void copyDepositContract();
 
     enum class SaveRun { Continue, Final };
     // What an edition adds to a sale-contract or sample save inside its transaction (after C11 or
@@ -164,7 +167,6 @@ private:
     void openStoredContract();
     void openNewSample();
     void openNewContract();
-    void copyDepositContract();
     void copyRelocationBuyer();
     void showFloorPlan(const QString& file);
     void loadAnnex4(TClientDataSet& row);

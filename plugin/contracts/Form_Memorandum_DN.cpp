@@ -32,6 +32,7 @@ constexpr int kFloorPlanPage = 16;
 ContractEdition dnEdition() {
     ContractEdition edition{ContractColumnsDN::Main(), kFloorPlanPage};
     edition.ownPriceRules = true;
+    edition.depositFillsBuyerName = false;
     return edition;
 }
 
@@ -384,7 +385,7 @@ void Tfrmmemorandum_DN::openNewContractDN() {
     prefillFromPermit();
 
     if (house("zx_flag_fwfhb") == QStringLiteral("-5"))
-        copyDeposit();
+        copyDepositContract();
 }
 
 void Tfrmmemorandum_DN::prefillFromPermit() {
@@ -425,45 +426,6 @@ void Tfrmmemorandum_DN::prefillFromPermit() {
     SetText(QStringLiteral("Second_PresellLicenceW"), value("BH_YSXKZ"));
     if (const int at = ui_->Third_House_frameW->findText(house("JZJG")); at >= 0)
         ui_->Third_House_frameW->setCurrentIndex(at);
-}
-
-void Tfrmmemorandum_DN::copyDeposit() {
-    BookData = std::make_unique<TClientDataSet>();
-    if (!query(*BookData,
-               QStringLiteral("select * from PLRM.CQJY_YSHT_BOOK where valid_flag=1 and BOOKCONTRACTSN in "
-                              "(select BOOKCONTRACTSN from PLRM.CQJY_YSHT_BOOK_FWFHB where CQJY_FWFHSN=") +
-                   SqlText::quote(fieldText(HouseData, QStringLiteral("CQJY_FWFHSN"))) +
-                   QStringLiteral(" ) order by BOOKCONTRACTSN")) ||
-        BookData->IsEmpty())
-        return; // no submitted deposit contract: the seller block keeps the developer's data
-    const auto book = [this](const char* name) {
-        return BookData->FindField(QLatin1String(name)).AsString();
-    };
-    BookContractSN = book("BOOKCONTRACTSN");
-    const struct {
-        const char* control;
-        const char* field;
-    } copies[] = {{"SellW", "SELL"},
-                  {"Sell_AddrW", "SELL_ADDR"},
-                  {"Sell_PhoneW", "SELL_PHONE"},
-                  {"Sell_agent_nameW", "AGENT_NAME"},
-                  {"Sell_agent_AddrW", "AGENT_ADDR"},
-                  {"Sell_agent_PhoneW", "AGENT_PHONE"},
-                  {"buyW", "BUY"},
-                  {"buy_AddrW", "BUY_ADDR"},
-                  {"buy_PhoneW", "BUY_PHONE"},
-                  {"buy_PaperNoW", "BUY_PAPERNO"},
-                  {"buy_agent_nameW", "AGENT_NAME"},
-                  {"buy_agent_AddrW", "AGENT_ADDR"},
-                  {"buy_agent_PhoneW", "AGENT_PHONE"},
-                  {"Thrid_Door_buildareaW", "BUILDAREA"},
-                  {"Thrid_Door_innerareaW", "INNERAREA"},
-                  {"Twentieth_ShareCountW", "PAGECOUNT"},
-                  {"Twentieth_Sell_ShareCountW", "SELL_PAGECOUNT"},
-                  {"Twentieth_Buy_ShareCountW", "BUY_PAGECOUNT"}};
-    for (const auto& c : copies)
-        SetText(QLatin1String(c.control), book(c.field));
-    SetEnabled(QStringLiteral("buy_PaperNoW"), false);
 }
 
 void Tfrmmemorandum_DN::disableRestricted(const TIniFile& options) {

@@ -106,7 +106,6 @@ private:
     void showAnnexBlobs(TClientDataSet& row, bool picture);
     void loadMemo(TClientDataSet& row, const char* field, const QString& file, const char* memo);
     void prefillFromPermit();
-    void copyDeposit();
     void disableRestricted(const TIniFile& options);
     void limitLengths(const TIniFile& options);
     void showPicture(const QString& file);
