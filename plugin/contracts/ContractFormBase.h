@@ -149,6 +149,10 @@ protected:
     virtual bool CheckForward() { return true; }
     // True while a last page's save runs.
     bool FinalSave() const { return finalSave_; }
+    // The key every later save updates: the one this form stored, else the host list's row.
+    QString existingKey() const;
+    // Called once a save has committed the record under `key`.
+    void setSavedKey(const QString& key) { savedKey_ = key; }
 
     void SetUpBindings();
     QWidget* Control(const QString& name) const;
@@ -178,8 +182,6 @@ private:
 
     void saveContract(SaveRun run);
     void saveSample(SaveRun run);
-    // The key every later save updates: the one this form stored, else the host list's row.
-    QString existingKey() const;
     void upload(const QString& table, const QString& column, const QString& keyColumn, const QString& key,
                 const QString& file);
     void uploadAnnex4(const QString& table, const QString& keyColumn, const QString& key);

@@ -86,13 +86,12 @@ public:
     // The extension binding of the document being shown.
     TSQLControl* ExtBinding() const { return IsSample() ? scTempExt : scContractExt; }
     // The key of the record this form stored (empty before its first save).
-    const QString& StoredKey() const { return storedKey_; }
+    const QString& StoredKey() const { return SavedKey(); }
 
 private:
     enum class Run { Continue, Final };
     void saveContractDN(Run run);
     void saveSampleDN(Run run);
-    QString recordKey() const;
 
     void loadRow(TSQLControl& binding, TClientDataSet& row);
     void readParts(TSQLControl& binding, const QString& table, const QString& where,
@@ -126,7 +125,6 @@ private:
     template <class F> void once(const char* key, F body);
 
     std::unique_ptr<Ui::Tfrmmemorandum_DN> ui_;
-    QString storedKey_;
     QSet<const char*> running_;
     bool switchesAttached_ = false;
     QStringList restricted_; // kept disabled by the options file, whatever a switch chooses

@@ -93,13 +93,6 @@ void Tfrmmemorandum_DN::CommitContractTemp() {
     saveSampleDN(Run::Final);
 }
 
-QString Tfrmmemorandum_DN::recordKey() const {
-    if (!storedKey_.isEmpty())
-        return storedKey_;
-    return IsSample() ? rowField(TempList, QStringLiteral("cqjy_ysht_tempsn"))
-                      : rowField(ContractList, QStringLiteral("ContractSN"));
-}
-
 bool Tfrmmemorandum_DN::memoBlank(const char* memo) const {
     return Text(QLatin1String(memo)).trimmed().isEmpty();
 }
@@ -166,7 +159,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
         }
         try {
             if (!isNew) {
-                key = recordKey();
+                key = existingKey();
                 if (key.isEmpty())
                     throw EFail(code("(2)", "2"));
                 scContract->SetActionType(AtUpdate);
@@ -249,7 +242,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
 
     // Stored: every later save updates this record and its extension row.
     IsExisting = true;
-    storedKey_ = key;
+    setSavedKey(key);
     scContractExt->SetActionType(AtUpdate);
     scContractExt->SetCondition(true);
     scContractExt->SetConditionExp(QStringLiteral("id=") + SqlText::quote(key));
@@ -327,7 +320,7 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
     QString key;
     const auto prepare = [&] {
         if (!isNew) {
-            key = recordKey();
+            key = existingKey();
             if (key.isEmpty())
                 throw EFail(code("(7)", "(0)"));
             scTemp->SetActionType(AtUpdate);
@@ -408,7 +401,7 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
     }
 
     IsExisting = true;
-    storedKey_ = key;
+    setSavedKey(key);
     scTempExt->SetActionType(AtUpdate);
     scTempExt->SetCondition(true);
     scTempExt->SetConditionExp(QStringLiteral("id=") + SqlText::quote(key));
