@@ -27,12 +27,6 @@ void warn(const QString& text, const QString& title) {
     userInteraction().MessageBox(text, title, UserInteraction::Icon::Warning);
 }
 
-QString rowField(TClientDataSet* data, const QString& name) {
-    if (!data || !data->Active() || data->IsEmpty())
-        return QString();
-    return data->FindField(name).AsString();
-}
-
 // Runs one statement; a failure carries the step's code.
 void step(ServerTransaction& txn, const QString& sql, const QString& code) {
     try {
@@ -168,7 +162,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
                 targetExtension(*scContractExt, key);
             } else {
                 const bool measured =
-                    rowField(HouseData, QStringLiteral("qq_flag_fwfhb")) == QStringLiteral("1");
+                    fieldText(HouseData, QStringLiteral("qq_flag_fwfhb")) == QStringLiteral("1");
                 putColumn(*scContract, "CONTRACT_TYPE",
                           measured ? QStringLiteral("销售") : QStringLiteral("预售"));
                 putColumn(*scContract, "cqjy_kfssn", KFS.AsString(QStringLiteral("CQJY_KFSSN")));
@@ -188,7 +182,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
                 step(txn,
                      QStringLiteral("insert into PLRM.CQJY_YSHT_FWFHB(CONTRACTSN, CQJY_FWFHSN)values(%1,%2)")
                          .arg(SqlText::quote(key),
-                              SqlText::quote(rowField(HouseData, QStringLiteral("cqjy_fwfhsn")))),
+                              SqlText::quote(fieldText(HouseData, QStringLiteral("cqjy_fwfhsn")))),
                      code("(1)", "1"));
                 putColumn(*scContractExt, "ID", key);
             }
@@ -316,7 +310,7 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
 
     const bool isNew = !IsExisting;
     const bool newVersion = isNew && TempApproved;
-    const QString approvedKey = rowField(TempList, QStringLiteral("cqjy_ysht_tempsn"));
+    const QString approvedKey = fieldText(TempList, QStringLiteral("cqjy_ysht_tempsn"));
     QString key;
     const auto prepare = [&] {
         if (!isNew) {
@@ -344,8 +338,8 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
         putColumn(*scTemp, "SYSUSERSN", SysUser->SerialNumber);
         putColumn(*scTemp, "REQUEST_STATUS", QStringLiteral("1"));
         if (!TempApproved) {
-            putColumn(*scTemp, "cqjy_spfsn", rowField(HouseData, QStringLiteral("cqjy_spfsn")));
-            putColumn(*scTemp, "REQUEST_TYPE", rowField(HouseData, QStringLiteral("qq_flag")));
+            putColumn(*scTemp, "cqjy_spfsn", fieldText(HouseData, QStringLiteral("cqjy_spfsn")));
+            putColumn(*scTemp, "REQUEST_TYPE", fieldText(HouseData, QStringLiteral("qq_flag")));
         } else {
             // The new version is undecided: the approved one's review stays with it.
             for (const char* name : {"CHECKMODE", "CHECK_IDEA", "CHECK_PERSON", "CHECK_DATE"})
