@@ -135,6 +135,18 @@ protected:
     // A new contract on a reserved unit takes the parties of its submitted deposit contract.
     void copyDepositContract();
 
+    // Disables a save button for the length of a save and enables it again however the save ends.
+    class Reenable {
+    public:
+        explicit Reenable(QPushButton* button);
+        ~Reenable();
+        Reenable(const Reenable&) = delete;
+        Reenable& operator=(const Reenable&) = delete;
+
+    private:
+        QPushButton* button_;
+    };
+
     enum class SaveRun { Continue, Final };
     // What an edition adds to a sale-contract or sample save inside its transaction (after C11 or
     // T9), and after the commit (after C15 or T11). Both raise EFail on failure.

@@ -50,25 +50,17 @@ void warn(const QString& text, const QString& title) {
     userInteraction().MessageBox(text, title, UserInteraction::Icon::Warning);
 }
 
-// Enables the button again when the save ends, however it ends (E).
-class Reenable {
-public:
-    explicit Reenable(QPushButton* button) : button_(button) {
-        if (button_)
-            button_->setEnabled(false);
-    }
-    ~Reenable() {
-        if (button_)
-            button_->setEnabled(true);
-    }
-    Reenable(const Reenable&) = delete;
-    Reenable& operator=(const Reenable&) = delete;
-
-private:
-    QPushButton* button_;
-};
-
 } // namespace
+
+ContractFormBase::Reenable::Reenable(QPushButton* button) : button_(button) {
+    if (button_)
+        button_->setEnabled(false);
+}
+
+ContractFormBase::Reenable::~Reenable() {
+    if (button_)
+        button_->setEnabled(true);
+}
 
 void ContractFormBase::ExtraStatements(ServerTransaction&, const QString&, bool) {}
 

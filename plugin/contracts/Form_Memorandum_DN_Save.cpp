@@ -53,23 +53,6 @@ void targetExtension(TSQLControl& ext, const QString& key) {
     }
 }
 
-class SaveButtonOff {
-public:
-    explicit SaveButtonOff(QPushButton* button) : button_(button) {
-        if (button_)
-            button_->setEnabled(false);
-    }
-    ~SaveButtonOff() {
-        if (button_)
-            button_->setEnabled(true);
-    }
-    SaveButtonOff(const SaveButtonOff&) = delete;
-    SaveButtonOff& operator=(const SaveButtonOff&) = delete;
-
-private:
-    QPushButton* button_;
-};
-
 } // namespace
 
 void Tfrmmemorandum_DN::btnSaveClick() {
@@ -126,7 +109,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
         return;
     if (!final && !scContractExt->CheckValue())
         return;
-    const SaveButtonOff saveButton(final ? nullptr : ui().btnSave);
+    const Reenable saveButton(final ? nullptr : ui().btnSave);
     const QString failure = final ? QStringLiteral("对不起,预销售合同资料提交失败！请稍后再试。(")
                                   : QStringLiteral("对不起,预销售合同资料保存失败！");
     const auto failed = [&](const QString& code) {
@@ -294,7 +277,7 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
         return;
     if (!final && !scTempExt->CheckValue())
         return;
-    const SaveButtonOff saveButton(final ? nullptr : ui().btnSave);
+    const Reenable saveButton(final ? nullptr : ui().btnSave);
     const QString failure = final ? QStringLiteral("对不起,样本合同资料提交失败！请稍后再试。")
                                   : QStringLiteral("对不起,样本合同资料保存失败！");
     const auto failed = [&](const QString& code) { warn(failure + code, kSampleTitle); };
