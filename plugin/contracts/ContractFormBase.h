@@ -132,6 +132,10 @@ protected:
     static int lengthValue(const QString& text);
     // Runs a select into `into`; a failure shows the form view-only once and returns false.
     bool query(TClientDataSet& into, const QString& sql);
+    // The options file's sections: inputs kept disabled whatever a switch chooses, and input lengths.
+    void applyInputLimits(const TIniFile& options);
+    void applyLengthLimits(const TIniFile& options);
+    const QStringList& LimitedInputs() const { return limitedInputs_; }
     // A new contract on a reserved unit takes the parties of its submitted deposit contract.
     void copyDepositContract();
 
@@ -177,8 +181,6 @@ protected:
 private:
     void applyViewOnly();
     void fillAgencyBlock(bool onlyEmpty);
-    void applyInputLimits(const TIniFile& options);
-    void applyLengthLimits(const TIniFile& options);
     void openStoredSample();
     void openStoredContract();
     void openNewSample();

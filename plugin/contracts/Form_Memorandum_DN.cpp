@@ -25,8 +25,6 @@ Tfrmmemorandum_DN* frmmemorandum_DN = nullptr;
 
 namespace {
 
-const QString kInputLimits = QStringLiteral("合同限制输入字段");
-const QString kLengthLimits = QStringLiteral("合同字段长度限制");
 constexpr int kFloorPlanPage = 16;
 
 ContractEdition dnEdition() {
@@ -150,7 +148,7 @@ void Tfrmmemorandum_DN::FormShow() {
             openStoredSampleDN();
         } else {
             openStoredContractDN();
-            disableRestricted(options);
+            applyInputLimits(options);
         }
     } else {
         PicLoaded = false;
@@ -171,10 +169,10 @@ void Tfrmmemorandum_DN::FormShow() {
             SetText(QStringLiteral("First_Soil_AddrW"), fieldText(HouseData, QStringLiteral("xmzl_spf")));
         } else {
             openNewContractDN();
-            disableRestricted(options);
+            applyInputLimits(options);
         }
     }
-    limitLengths(options);
+    applyLengthLimits(options);
 
     if (ui_->cbGoto->count() > 0)
         ui_->cbGoto->setCurrentIndex(0);
@@ -426,25 +424,6 @@ void Tfrmmemorandum_DN::prefillFromPermit() {
     SetText(QStringLiteral("Second_PresellLicenceW"), value("BH_YSXKZ"));
     if (const int at = ui_->Third_House_frameW->findText(house("JZJG")); at >= 0)
         ui_->Third_House_frameW->setCurrentIndex(at);
-}
-
-void Tfrmmemorandum_DN::disableRestricted(const TIniFile& options) {
-    for (const QString& key : options.ReadSection(kInputLimits)) {
-        SetEnabled(key.trimmed(), false);
-        restricted_ << key.trimmed();
-    }
-}
-
-void Tfrmmemorandum_DN::limitLengths(const TIniFile& options) {
-    TSQLControl* binding = Binding();
-    for (const QString& key : options.ReadSection(kLengthLimits)) {
-        const QString name = key.trimmed();
-        const int length = lengthValue(options.ReadString(kLengthLimits, key));
-        if (TColnField* column = binding->ColnFields.GetColnField(name))
-            column->SetMaxLength(length);
-        if (QWidget* w = Control(name); w && w->metaObject()->indexOfProperty("maxLength") >= 0)
-            w->setProperty("maxLength", length > 0 ? length : 32767);
-    }
 }
 
 void Tfrmmemorandum_DN::showPicture(const QString& file) {

@@ -105,8 +105,6 @@ private:
     void showAnnexBlobs(TClientDataSet& row, bool picture);
     void loadMemo(TClientDataSet& row, const char* field, const QString& file, const char* memo);
     void prefillFromPermit();
-    void disableRestricted(const TIniFile& options);
-    void limitLengths(const TIniFile& options);
     void showPicture(const QString& file);
     void writeMemo(const char* memo, const QString& file);
     void uploadFile(const QString& table, const QString& column, const QString& keyColumn, const QString& key,
@@ -127,7 +125,6 @@ private:
     std::unique_ptr<Ui::Tfrmmemorandum_DN> ui_;
     QSet<const char*> running_;
     bool switchesAttached_ = false;
-    QStringList restricted_; // kept disabled by the options file, whatever a switch chooses
 };
 
 extern Tfrmmemorandum_DN* frmmemorandum_DN;

@@ -211,7 +211,7 @@ void Tfrmmemorandum_DN::clearGroup(std::initializer_list<const char*> names) {
 
 void Tfrmmemorandum_DN::enableGroup(std::initializer_list<const char*> names, bool enabled) {
     for (const char* name : names) {
-        if (name && !(enabled && restricted_.contains(QLatin1String(name), Qt::CaseInsensitive)))
+        if (name && !(enabled && LimitedInputs().contains(QLatin1String(name), Qt::CaseInsensitive)))
             SetEnabled(QLatin1String(name), enabled);
     }
 }
