@@ -136,6 +136,10 @@ protected:
     void applyInputLimits(const TIniFile& options);
     void applyLengthLimits(const TIniFile& options);
     const QStringList& LimitedInputs() const { return limitedInputs_; }
+    // Asks for a picture until one passes the size check and writes its encoded form to `workFile`;
+    // false when the user gives up or it cannot be written (`failText` heads that message).
+    bool choosePicture(const QString& caption, const QString& workFile, const QString& failText,
+                       QString* chosen);
     // A new contract on a reserved unit takes the parties of its submitted deposit contract.
     void copyDepositContract();
 
