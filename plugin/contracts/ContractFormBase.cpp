@@ -510,7 +510,7 @@ void ContractFormBase::copyDepositContract() {
         SqlText::quote(fieldText(HouseData, QStringLiteral("CQJY_FWFHSN"))) +
         QStringLiteral(" ) order by BOOKCONTRACTSN");
     if (!query(*BookData, sql) || BookData->IsEmpty())
-        return; // nothing to copy: the buyer stays for the user to enter
+        return; // nothing to copy: the parties stay as they are
     const auto book = [this](const char* name) {
         return BookData->FindField(QLatin1String(name)).AsString();
     };
@@ -537,9 +537,13 @@ void ContractFormBase::copyDepositContract() {
                   {"Twentieth_ShareCountW", "PAGECOUNT"},
                   {"Twentieth_Sell_ShareCountW", "SELL_PAGECOUNT"},
                   {"Twentieth_Buy_ShareCountW", "BUY_PAGECOUNT"}};
-    for (const auto& c : copies)
-        SetText(QLatin1String(c.control), book(c.field));
-    SetEnabled(QStringLiteral("buy_NameW"), false);
+    const bool fillName = edition_.depositFillsBuyerName;
+    for (const auto& c : copies) {
+        if (fillName || qstrcmp(c.control, "buy_NameW") != 0)
+            SetText(QLatin1String(c.control), book(c.field));
+    }
+    if (fillName)
+        SetEnabled(QStringLiteral("buy_NameW"), false);
     SetEnabled(QStringLiteral("buy_PaperNoW"), false);
 }
 

@@ -30,6 +30,7 @@ struct ContractEdition {
     bool blobsOnPageShow = false;            // a stored contract's floor plan and annex 4 wait for their page
     bool ownPriceRules = false;              // the edition attaches article 4's handlers itself
     bool keepsBlankAnnex4 = false;           // a blank annex 4 leaves the stored one alone
+    bool depositFillsBuyerName = true;       // a deposit contract fills and locks the buyer's name
 };
 
 // The frame shared by the sale-contract forms of every edition: the host's fields, the hidden-tab
@@ -129,6 +130,30 @@ protected:
     static QString shortDate(const QDate& date);
     static QString fieldText(TClientDataSet* data, const QString& name);
     static int lengthValue(const QString& text);
+    // Runs a select into `into`; a failure shows the form view-only once and returns false.
+    bool query(TClientDataSet& into, const QString& sql);
+    // The options file's sections: inputs kept disabled whatever a switch chooses, and input lengths.
+    void applyInputLimits(const TIniFile& options);
+    void applyLengthLimits(const TIniFile& options);
+    const QStringList& LimitedInputs() const { return limitedInputs_; }
+    // Asks for a picture until one passes the size check and writes its encoded form to `workFile`;
+    // false when the user gives up or it cannot be written (`failText` heads that message).
+    bool choosePicture(const QString& caption, const QString& workFile, const QString& failText,
+                       QString* chosen);
+    // A new contract on a reserved unit takes the parties of its submitted deposit contract.
+    void copyDepositContract();
+
+    // Disables a save button for the length of a save and enables it again however the save ends.
+    class Reenable {
+    public:
+        explicit Reenable(QPushButton* button);
+        ~Reenable();
+        Reenable(const Reenable&) = delete;
+        Reenable& operator=(const Reenable&) = delete;
+
+    private:
+        QPushButton* button_;
+    };
 
     enum class SaveRun { Continue, Final };
     // What an edition adds to a sale-contract or sample save inside its transaction (after C11 or
@@ -144,6 +169,10 @@ protected:
     virtual bool CheckForward() { return true; }
     // True while a last page's save runs.
     bool FinalSave() const { return finalSave_; }
+    // The key every later save updates: the one this form stored, else the host list's row.
+    QString existingKey() const;
+    // Called once a save has committed the record under `key`.
+    void setSavedKey(const QString& key) { savedKey_ = key; }
 
     void SetUpBindings();
     QWidget* Control(const QString& name) const;
@@ -156,27 +185,21 @@ protected:
 private:
     void applyViewOnly();
     void fillAgencyBlock(bool onlyEmpty);
-    void applyInputLimits(const TIniFile& options);
-    void applyLengthLimits(const TIniFile& options);
     void openStoredSample();
     void openStoredContract();
     void openNewSample();
     void openNewContract();
-    void copyDepositContract();
     void copyRelocationBuyer();
     void showFloorPlan(const QString& file);
     void loadAnnex4(TClientDataSet& row);
     // Reads the binding's columns (and `extra`) of one row in two statements, handing each to it.
     bool readInto(TSQLControl& binding, const QString& table, const QString& where, const QStringList& extra,
                   TClientDataSet& second);
-    bool query(TClientDataSet& into, const QString& sql);
     void failLoad(const QString& why);
     void selectItem(const QString& combo, const QString& text, bool editableWhenMissing);
 
     void saveContract(SaveRun run);
     void saveSample(SaveRun run);
-    // The key every later save updates: the one this form stored, else the host list's row.
-    QString existingKey() const;
     void upload(const QString& table, const QString& column, const QString& keyColumn, const QString& key,
                 const QString& file);
     void uploadAnnex4(const QString& table, const QString& keyColumn, const QString& key);

@@ -272,32 +272,41 @@ bool ContractFormBase::ChkImageInvalid(const QString& fileName, QByteArray* enco
     return true;
 }
 
-void ContractFormBase::btnLoadPicClick() {
+bool ContractFormBase::choosePicture(const QString& caption, const QString& workFile, const QString& failText,
+                                     QString* chosen) {
     for (;;) {
-        const QString file = userInteraction()
-                                 .GetOpenFileName(QStringLiteral("Open picture"), ProgramFolder::root(),
-                                                  QStringLiteral("JPG (*.jpg)"))
-                                 .trimmed();
+        const QString file =
+            userInteraction()
+                .GetOpenFileName(caption, ProgramFolder::root(), QStringLiteral("JPG (*.jpg)"))
+                .trimmed();
         if (file.isEmpty())
-            return;
+            return false;
         if (!QImageReader(file).canRead()) {
             userInteraction().ShowMessage(QStringLiteral("所选文件不是图片,请重新选择!"));
-            return;
+            return false;
         }
         QByteArray bytes;
         if (!ChkImageInvalid(file, &bytes))
             continue; // too large: choose again
-        QFile work(FTFileName);
+        QFile work(workFile);
         if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate) || work.write(bytes) != bytes.size()) {
-            userInteraction().ShowMessage(QStringLiteral("平面图无法保存到工作文件：") + work.errorString());
-            return;
+            userInteraction().ShowMessage(failText + work.errorString());
+            return false;
         }
         work.close();
-        PicLoaded = true;
-        showFloorPlan(FTFileName);
-        SetText(QStringLiteral("edFTFileName"), file);
-        return;
+        *chosen = file;
+        return true;
     }
+}
+
+void ContractFormBase::btnLoadPicClick() {
+    QString file;
+    if (!choosePicture(QStringLiteral("Open picture"), FTFileName,
+                       QStringLiteral("平面图无法保存到工作文件："), &file))
+        return;
+    PicLoaded = true;
+    showFloorPlan(FTFileName);
+    SetText(QStringLiteral("edFTFileName"), file);
 }
 
 // --- page moves

@@ -50,31 +50,17 @@ void warn(const QString& text, const QString& title) {
     userInteraction().MessageBox(text, title, UserInteraction::Icon::Warning);
 }
 
-QString rowField(TClientDataSet* data, const QString& name) {
-    if (!data || !data->Active() || data->IsEmpty())
-        return QString();
-    return data->FindField(name).AsString();
+} // namespace
+
+ContractFormBase::Reenable::Reenable(QPushButton* button) : button_(button) {
+    if (button_)
+        button_->setEnabled(false);
 }
 
-// Enables the button again when the save ends, however it ends (E).
-class Reenable {
-public:
-    explicit Reenable(QPushButton* button) : button_(button) {
-        if (button_)
-            button_->setEnabled(false);
-    }
-    ~Reenable() {
-        if (button_)
-            button_->setEnabled(true);
-    }
-    Reenable(const Reenable&) = delete;
-    Reenable& operator=(const Reenable&) = delete;
-
-private:
-    QPushButton* button_;
-};
-
-} // namespace
+ContractFormBase::Reenable::~Reenable() {
+    if (button_)
+        button_->setEnabled(true);
+}
 
 void ContractFormBase::ExtraStatements(ServerTransaction&, const QString&, bool) {}
 
@@ -125,8 +111,8 @@ QString ContractFormBase::existingKey() const {
     // The key this form stored wins over the host list, which a failed re-pointing leaves elsewhere.
     if (!savedKey_.isEmpty())
         return savedKey_;
-    return IsSample() ? rowField(TempList, QStringLiteral("cqjy_ysht_tempsn"))
-                      : rowField(ContractList, QStringLiteral("ContractSN"));
+    return IsSample() ? fieldText(TempList, QStringLiteral("cqjy_ysht_tempsn"))
+                      : fieldText(ContractList, QStringLiteral("ContractSN"));
 }
 
 void ContractFormBase::setColumn(TSQLControl& binding, const char* name, const QString& value) {
@@ -201,7 +187,7 @@ void ContractFormBase::saveContract(SaveRun run) {
             } else {
                 // C5
                 const bool measured =
-                    rowField(HouseData, QStringLiteral("qq_flag_fwfhb")) == QStringLiteral("1");
+                    fieldText(HouseData, QStringLiteral("qq_flag_fwfhb")) == QStringLiteral("1");
                 setColumn(*scContract, "CONTRACT_TYPE",
                           measured ? QStringLiteral("销售") : QStringLiteral("预售"));
                 setColumn(*scContract, "cqjy_kfssn", KFS.AsString(QStringLiteral("CQJY_KFSSN")));
@@ -214,7 +200,7 @@ void ContractFormBase::saveContract(SaveRun run) {
                 txn.Exec(
                     QStringLiteral("insert into plrm.CQJY_YSHT_FWFHB(CONTRACTSN, CQJY_FWFHSN)values(%1,%2)")
                         .arg(SqlText::quote(key),
-                             SqlText::quote(rowField(HouseData, QStringLiteral("cqjy_fwfhsn")))));
+                             SqlText::quote(fieldText(HouseData, QStringLiteral("cqjy_fwfhsn")))));
             }
             // C8
             const QString address = HouseAddress(final);
@@ -339,15 +325,15 @@ void ContractFormBase::saveSample(SaveRun run) {
         setColumn(*scTemp, "SYSUSERSN", SysUser->SerialNumber);
         setColumn(*scTemp, "REQUEST_STATUS", QStringLiteral("1"));
         if (!TempApproved) {
-            setColumn(*scTemp, "cqjy_spfsn", rowField(HouseData, QStringLiteral("cqjy_spfsn")));
-            setColumn(*scTemp, "REQUEST_TYPE", rowField(HouseData, QStringLiteral("qq_flag")));
+            setColumn(*scTemp, "cqjy_spfsn", fieldText(HouseData, QStringLiteral("cqjy_spfsn")));
+            setColumn(*scTemp, "REQUEST_TYPE", fieldText(HouseData, QStringLiteral("qq_flag")));
         } else {
             // The new version is undecided: the approved one's review stays with it.
             for (const char* name : {"CHECKMODE", "CHECK_IDEA", "CHECK_PERSON", "CHECK_DATE"})
                 setColumn(*scTemp, name, QString());
         }
     };
-    const QString approvedKey = rowField(TempList, QStringLiteral("cqjy_ysht_tempsn"));
+    const QString approvedKey = fieldText(TempList, QStringLiteral("cqjy_ysht_tempsn"));
 
     // The final save draws the key before it begins the transaction.
     if (final) {

@@ -25,13 +25,12 @@ Tfrmmemorandum_DN* frmmemorandum_DN = nullptr;
 
 namespace {
 
-const QString kInputLimits = QStringLiteral("合同限制输入字段");
-const QString kLengthLimits = QStringLiteral("合同字段长度限制");
 constexpr int kFloorPlanPage = 16;
 
 ContractEdition dnEdition() {
     ContractEdition edition{ContractColumnsDN::Main(), kFloorPlanPage};
     edition.ownPriceRules = true;
+    edition.depositFillsBuyerName = false;
     return edition;
 }
 
@@ -149,7 +148,7 @@ void Tfrmmemorandum_DN::FormShow() {
             openStoredSampleDN();
         } else {
             openStoredContractDN();
-            disableRestricted(options);
+            applyInputLimits(options);
         }
     } else {
         PicLoaded = false;
@@ -170,10 +169,10 @@ void Tfrmmemorandum_DN::FormShow() {
             SetText(QStringLiteral("First_Soil_AddrW"), fieldText(HouseData, QStringLiteral("xmzl_spf")));
         } else {
             openNewContractDN();
-            disableRestricted(options);
+            applyInputLimits(options);
         }
     }
-    limitLengths(options);
+    applyLengthLimits(options);
 
     if (ui_->cbGoto->count() > 0)
         ui_->cbGoto->setCurrentIndex(0);
@@ -210,19 +209,6 @@ void Tfrmmemorandum_DN::viewOnly() {
     ui_->cbGoto->setEnabled(true);
 }
 
-bool Tfrmmemorandum_DN::load(TClientDataSet& into, const QString& sql) {
-    if (DataService && DataService->GetQueryBySQL(into, sql, -1))
-        return true;
-    if (!loadFailed_) {
-        loadFailed_ = true;
-        userInteraction().MessageBox(
-            QStringLiteral("合同资料未能完整读取，只能查看，不能保存：") +
-                (DataService ? DataService->lastError() : QStringLiteral("没有数据服务")),
-            QStringLiteral("合同读取提示"), UserInteraction::Icon::Warning);
-    }
-    return false;
-}
-
 void Tfrmmemorandum_DN::loadRow(TSQLControl& binding, TClientDataSet& row) {
     if (!row.Active() || row.IsEmpty())
         return;
@@ -243,8 +229,8 @@ void Tfrmmemorandum_DN::readParts(TSQLControl& binding, const QString& table, co
     if (!firstColumns.contains(QStringLiteral("VALID_FLAG"), Qt::CaseInsensitive))
         firstColumns << QStringLiteral("VALID_FLAG");
     const QStringList secondColumns = names.mid(half) + extra;
-    if (!load(first, QStringLiteral("select ") + firstColumns.join(QLatin1Char(',')) +
-                         QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))
+    if (!query(first, QStringLiteral("select ") + firstColumns.join(QLatin1Char(',')) +
+                          QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))
         return;
     if (&binding == scTemp && IsExisting && !first.IsEmpty()) {
         TempApproved = first.FindField(QStringLiteral("valid_flag")).AsString() == QStringLiteral("1");
@@ -256,8 +242,8 @@ void Tfrmmemorandum_DN::readParts(TSQLControl& binding, const QString& table, co
         }
     }
     loadRow(binding, first);
-    if (!load(second, QStringLiteral("select ") + secondColumns.join(QLatin1Char(',')) +
-                          QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))
+    if (!query(second, QStringLiteral("select ") + secondColumns.join(QLatin1Char(',')) +
+                           QStringLiteral(" from ") + table + QStringLiteral(" where ") + where))
         return;
     loadRow(binding, second);
 }
@@ -290,8 +276,8 @@ void Tfrmmemorandum_DN::showAnnexBlobs(TClientDataSet& row, bool picture) {
 // An existing record without an extension row gets one inserted by its next save.
 void Tfrmmemorandum_DN::openExtension(TSQLControl& binding, const QString& table, const QString& key) {
     TClientDataSet row;
-    if (!load(row,
-              QStringLiteral("select * from ") + table + QStringLiteral(" where id=") + SqlText::quote(key)))
+    if (!query(row,
+               QStringLiteral("select * from ") + table + QStringLiteral(" where id=") + SqlText::quote(key)))
         return;
     if (row.IsEmpty()) {
         binding.SetActionType(AtInsert);
@@ -342,9 +328,9 @@ void Tfrmmemorandum_DN::openStoredContractDN() {
         showPicture(AppPath + QStringLiteral("sys\\nopic.jpg"));
     }
     TClientDataSet checks;
-    if (!load(checks,
-              QStringLiteral("select Fifteenth_PunishMode,NINTH_PUNISHMODE,Annex4 from CQJY_YSHT where ") +
-                  where) ||
+    if (!query(checks,
+               QStringLiteral("select Fifteenth_PunishMode,NINTH_PUNISHMODE,Annex4 from CQJY_YSHT where ") +
+                   where) ||
         checks.IsEmpty())
         return;
     SetText(QStringLiteral("NINTH_PUNISHMODEW"),
@@ -372,8 +358,8 @@ void Tfrmmemorandum_DN::openNewContractDN() {
         }
         loadMemo(second, "Annex4", Annex4FileName, "ANNEX4");
         TClientDataSet ext;
-        if (load(ext, QStringLiteral("select * from PLRM.cqjy_ysht_temp_ext where id=") +
-                          SqlText::quote(second.FindField(QStringLiteral("CQJY_YSHT_TEMPSN")).AsString()))) {
+        if (query(ext, QStringLiteral("select * from PLRM.cqjy_ysht_temp_ext where id=") +
+                           SqlText::quote(second.FindField(QStringLiteral("CQJY_YSHT_TEMPSN")).AsString()))) {
             loadRow(*scTempExt, ext);
             if (!ext.IsEmpty())
                 showAnnexBlobs(ext, false); // the sample's annex-2 picture is not taken over
@@ -397,19 +383,19 @@ void Tfrmmemorandum_DN::openNewContractDN() {
     prefillFromPermit();
 
     if (house("zx_flag_fwfhb") == QStringLiteral("-5"))
-        copyDeposit();
+        copyDepositContract();
 }
 
 void Tfrmmemorandum_DN::prefillFromPermit() {
     const auto house = [this](const char* name) { return fieldText(HouseData, QLatin1String(name)); };
     // Outer-joined: a permit without a supervised account still gives its numbers.
     TClientDataSet permit;
-    load(permit,
-         QStringLiteral("select c.BH_YSXKZ,c.XMZL,c.JSGCGHXKZ,c.JSYDGHXKZ,c.JZSGXKZ,c.TDSYQZH,e.BANKNAME,"
-                        "e.ACCOUNT from PLRM.cqjy_ysxkz_spf b,PLRM.cqjy_ysxkz c,CQJY_PRESALEACCOUNT e,"
-                        "CQJY_YSXKZ_PRESALEACCOUNT f where b.PARENTID=c.ID and c.id=f.PARENTID(+) and "
-                        "f.CHILDID=e.ID(+) and b.CHILDID=") +
-             SqlText::quote(house("CQJY_SPFSN")));
+    query(permit,
+          QStringLiteral("select c.BH_YSXKZ,c.XMZL,c.JSGCGHXKZ,c.JSYDGHXKZ,c.JZSGXKZ,c.TDSYQZH,e.BANKNAME,"
+                         "e.ACCOUNT from PLRM.cqjy_ysxkz_spf b,PLRM.cqjy_ysxkz c,CQJY_PRESALEACCOUNT e,"
+                         "CQJY_YSXKZ_PRESALEACCOUNT f where b.PARENTID=c.ID and c.id=f.PARENTID(+) and "
+                         "f.CHILDID=e.ID(+) and b.CHILDID=") +
+              SqlText::quote(house("CQJY_SPFSN")));
     const auto value = [&](const char* name) { return fieldText(&permit, QLatin1String(name)); };
     const struct {
         const char* control;
@@ -438,64 +424,6 @@ void Tfrmmemorandum_DN::prefillFromPermit() {
     SetText(QStringLiteral("Second_PresellLicenceW"), value("BH_YSXKZ"));
     if (const int at = ui_->Third_House_frameW->findText(house("JZJG")); at >= 0)
         ui_->Third_House_frameW->setCurrentIndex(at);
-}
-
-void Tfrmmemorandum_DN::copyDeposit() {
-    BookData = std::make_unique<TClientDataSet>();
-    if (!load(*BookData,
-              QStringLiteral("select * from PLRM.CQJY_YSHT_BOOK where valid_flag=1 and BOOKCONTRACTSN in "
-                             "(select BOOKCONTRACTSN from PLRM.CQJY_YSHT_BOOK_FWFHB where CQJY_FWFHSN=") +
-                  SqlText::quote(fieldText(HouseData, QStringLiteral("CQJY_FWFHSN"))) +
-                  QStringLiteral(" ) order by BOOKCONTRACTSN")) ||
-        BookData->IsEmpty())
-        return; // no submitted deposit contract: the seller block keeps the developer's data
-    const auto book = [this](const char* name) {
-        return BookData->FindField(QLatin1String(name)).AsString();
-    };
-    BookContractSN = book("BOOKCONTRACTSN");
-    const struct {
-        const char* control;
-        const char* field;
-    } copies[] = {{"SellW", "SELL"},
-                  {"Sell_AddrW", "SELL_ADDR"},
-                  {"Sell_PhoneW", "SELL_PHONE"},
-                  {"Sell_agent_nameW", "AGENT_NAME"},
-                  {"Sell_agent_AddrW", "AGENT_ADDR"},
-                  {"Sell_agent_PhoneW", "AGENT_PHONE"},
-                  {"buyW", "BUY"},
-                  {"buy_AddrW", "BUY_ADDR"},
-                  {"buy_PhoneW", "BUY_PHONE"},
-                  {"buy_PaperNoW", "BUY_PAPERNO"},
-                  {"buy_agent_nameW", "AGENT_NAME"},
-                  {"buy_agent_AddrW", "AGENT_ADDR"},
-                  {"buy_agent_PhoneW", "AGENT_PHONE"},
-                  {"Thrid_Door_buildareaW", "BUILDAREA"},
-                  {"Thrid_Door_innerareaW", "INNERAREA"},
-                  {"Twentieth_ShareCountW", "PAGECOUNT"},
-                  {"Twentieth_Sell_ShareCountW", "SELL_PAGECOUNT"},
-                  {"Twentieth_Buy_ShareCountW", "BUY_PAGECOUNT"}};
-    for (const auto& c : copies)
-        SetText(QLatin1String(c.control), book(c.field));
-    SetEnabled(QStringLiteral("buy_PaperNoW"), false);
-}
-
-void Tfrmmemorandum_DN::disableRestricted(const TIniFile& options) {
-    for (const QString& key : options.ReadSection(kInputLimits)) {
-        SetEnabled(key.trimmed(), false);
-        restricted_ << key.trimmed();
-    }
-}
-
-void Tfrmmemorandum_DN::limitLengths(const TIniFile& options) {
-    TSQLControl* binding = Binding();
-    for (const QString& key : options.ReadSection(kLengthLimits)) {
-        const QString name = key.trimmed();
-        const int length = lengthValue(options.ReadString(kLengthLimits, key));
-        if (TColnField* column = binding->ColnFields.GetColnField(name))
-            column->SetMaxLength(length);
-        if (QWidget* w = Control(name); w && w->metaObject()->indexOfProperty("maxLength") >= 0)
-            w->setProperty("maxLength", length > 0 ? length : 32767);
-    }
 }
 
 void Tfrmmemorandum_DN::showPicture(const QString& file) {

@@ -86,15 +86,13 @@ public:
     // The extension binding of the document being shown.
     TSQLControl* ExtBinding() const { return IsSample() ? scTempExt : scContractExt; }
     // The key of the record this form stored (empty before its first save).
-    const QString& StoredKey() const { return storedKey_; }
+    const QString& StoredKey() const { return SavedKey(); }
 
 private:
     enum class Run { Continue, Final };
     void saveContractDN(Run run);
     void saveSampleDN(Run run);
-    QString recordKey() const;
 
-    bool load(TClientDataSet& into, const QString& sql);
     void loadRow(TSQLControl& binding, TClientDataSet& row);
     void readParts(TSQLControl& binding, const QString& table, const QString& where,
                    const QStringList& exclude, const QStringList& extra, TClientDataSet& first,
@@ -107,9 +105,6 @@ private:
     void showAnnexBlobs(TClientDataSet& row, bool picture);
     void loadMemo(TClientDataSet& row, const char* field, const QString& file, const char* memo);
     void prefillFromPermit();
-    void copyDeposit();
-    void disableRestricted(const TIniFile& options);
-    void limitLengths(const TIniFile& options);
     void showPicture(const QString& file);
     void writeMemo(const char* memo, const QString& file);
     void uploadFile(const QString& table, const QString& column, const QString& keyColumn, const QString& key,
@@ -128,10 +123,8 @@ private:
     template <class F> void once(const char* key, F body);
 
     std::unique_ptr<Ui::Tfrmmemorandum_DN> ui_;
-    QString storedKey_;
     QSet<const char*> running_;
     bool switchesAttached_ = false;
-    QStringList restricted_; // kept disabled by the options file, whatever a switch chooses
 };
 
 extern Tfrmmemorandum_DN* frmmemorandum_DN;

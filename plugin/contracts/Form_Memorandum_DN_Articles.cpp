@@ -11,8 +11,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QFile>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -211,7 +209,7 @@ void Tfrmmemorandum_DN::clearGroup(std::initializer_list<const char*> names) {
 
 void Tfrmmemorandum_DN::enableGroup(std::initializer_list<const char*> names, bool enabled) {
     for (const char* name : names) {
-        if (name && !(enabled && restricted_.contains(QLatin1String(name), Qt::CaseInsensitive)))
+        if (name && !(enabled && LimitedInputs().contains(QLatin1String(name), Qt::CaseInsensitive)))
             SetEnabled(QLatin1String(name), enabled);
     }
 }
@@ -347,32 +345,13 @@ void Tfrmmemorandum_DN::Nineteenth_ResolveModeWChange() {
 // --- annex 2: a picture of its own, shown on its page; the floor plan stays as it is
 
 void Tfrmmemorandum_DN::btnLoadPic2Click() {
-    for (;;) {
-        const QString file = userInteraction()
-                                 .GetOpenFileName(QStringLiteral("选择文件"), ProgramFolder::root(),
-                                                  QStringLiteral("JPG (*.jpg)"))
-                                 .trimmed();
-        if (file.isEmpty())
-            return;
-        if (!QImageReader(file).canRead()) {
-            userInteraction().ShowMessage(QStringLiteral("所选文件不是图片,请重新选择!"));
-            return;
-        }
-        QByteArray bytes;
-        if (!ChkImageInvalid(file, &bytes))
-            continue; // too large: choose again
-        QFile work(FT2FileName);
-        if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate) || work.write(bytes) != bytes.size()) {
-            userInteraction().ShowMessage(QStringLiteral("附件二图片无法保存到工作文件：") +
-                                          work.errorString());
-            return;
-        }
-        work.close();
-        Pic2Loaded = true;
-        ui_->imgFT2->setPixmap(QPixmap(FT2FileName));
-        ui_->edFTFileName2->setText(file);
+    QString file;
+    if (!choosePicture(QStringLiteral("选择文件"), FT2FileName,
+                       QStringLiteral("附件二图片无法保存到工作文件："), &file))
         return;
-    }
+    Pic2Loaded = true;
+    ui_->imgFT2->setPixmap(QPixmap(FT2FileName));
+    ui_->edFTFileName2->setText(file);
 }
 
 // --- article 8

@@ -27,12 +27,6 @@ void warn(const QString& text, const QString& title) {
     userInteraction().MessageBox(text, title, UserInteraction::Icon::Warning);
 }
 
-QString rowField(TClientDataSet* data, const QString& name) {
-    if (!data || !data->Active() || data->IsEmpty())
-        return QString();
-    return data->FindField(name).AsString();
-}
-
 // Runs one statement; a failure carries the step's code.
 void step(ServerTransaction& txn, const QString& sql, const QString& code) {
     try {
@@ -59,23 +53,6 @@ void targetExtension(TSQLControl& ext, const QString& key) {
     }
 }
 
-class SaveButtonOff {
-public:
-    explicit SaveButtonOff(QPushButton* button) : button_(button) {
-        if (button_)
-            button_->setEnabled(false);
-    }
-    ~SaveButtonOff() {
-        if (button_)
-            button_->setEnabled(true);
-    }
-    SaveButtonOff(const SaveButtonOff&) = delete;
-    SaveButtonOff& operator=(const SaveButtonOff&) = delete;
-
-private:
-    QPushButton* button_;
-};
-
 } // namespace
 
 void Tfrmmemorandum_DN::btnSaveClick() {
@@ -91,13 +68,6 @@ void Tfrmmemorandum_DN::CommitContract() {
 
 void Tfrmmemorandum_DN::CommitContractTemp() {
     saveSampleDN(Run::Final);
-}
-
-QString Tfrmmemorandum_DN::recordKey() const {
-    if (!storedKey_.isEmpty())
-        return storedKey_;
-    return IsSample() ? rowField(TempList, QStringLiteral("cqjy_ysht_tempsn"))
-                      : rowField(ContractList, QStringLiteral("ContractSN"));
 }
 
 bool Tfrmmemorandum_DN::memoBlank(const char* memo) const {
@@ -139,7 +109,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
         return;
     if (!final && !scContractExt->CheckValue())
         return;
-    const SaveButtonOff saveButton(final ? nullptr : ui().btnSave);
+    const Reenable saveButton(final ? nullptr : ui().btnSave);
     const QString failure = final ? QStringLiteral("对不起,预销售合同资料提交失败！请稍后再试。(")
                                   : QStringLiteral("对不起,预销售合同资料保存失败！");
     const auto failed = [&](const QString& code) {
@@ -166,7 +136,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
         }
         try {
             if (!isNew) {
-                key = recordKey();
+                key = existingKey();
                 if (key.isEmpty())
                     throw EFail(code("(2)", "2"));
                 scContract->SetActionType(AtUpdate);
@@ -175,7 +145,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
                 targetExtension(*scContractExt, key);
             } else {
                 const bool measured =
-                    rowField(HouseData, QStringLiteral("qq_flag_fwfhb")) == QStringLiteral("1");
+                    fieldText(HouseData, QStringLiteral("qq_flag_fwfhb")) == QStringLiteral("1");
                 putColumn(*scContract, "CONTRACT_TYPE",
                           measured ? QStringLiteral("销售") : QStringLiteral("预售"));
                 putColumn(*scContract, "cqjy_kfssn", KFS.AsString(QStringLiteral("CQJY_KFSSN")));
@@ -195,7 +165,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
                 step(txn,
                      QStringLiteral("insert into PLRM.CQJY_YSHT_FWFHB(CONTRACTSN, CQJY_FWFHSN)values(%1,%2)")
                          .arg(SqlText::quote(key),
-                              SqlText::quote(rowField(HouseData, QStringLiteral("cqjy_fwfhsn")))),
+                              SqlText::quote(fieldText(HouseData, QStringLiteral("cqjy_fwfhsn")))),
                      code("(1)", "1"));
                 putColumn(*scContractExt, "ID", key);
             }
@@ -249,7 +219,7 @@ void Tfrmmemorandum_DN::saveContractDN(Run run) {
 
     // Stored: every later save updates this record and its extension row.
     IsExisting = true;
-    storedKey_ = key;
+    setSavedKey(key);
     scContractExt->SetActionType(AtUpdate);
     scContractExt->SetCondition(true);
     scContractExt->SetConditionExp(QStringLiteral("id=") + SqlText::quote(key));
@@ -307,7 +277,7 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
         return;
     if (!final && !scTempExt->CheckValue())
         return;
-    const SaveButtonOff saveButton(final ? nullptr : ui().btnSave);
+    const Reenable saveButton(final ? nullptr : ui().btnSave);
     const QString failure = final ? QStringLiteral("对不起,样本合同资料提交失败！请稍后再试。")
                                   : QStringLiteral("对不起,样本合同资料保存失败！");
     const auto failed = [&](const QString& code) { warn(failure + code, kSampleTitle); };
@@ -323,11 +293,11 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
 
     const bool isNew = !IsExisting;
     const bool newVersion = isNew && TempApproved;
-    const QString approvedKey = rowField(TempList, QStringLiteral("cqjy_ysht_tempsn"));
+    const QString approvedKey = fieldText(TempList, QStringLiteral("cqjy_ysht_tempsn"));
     QString key;
     const auto prepare = [&] {
         if (!isNew) {
-            key = recordKey();
+            key = existingKey();
             if (key.isEmpty())
                 throw EFail(code("(7)", "(0)"));
             scTemp->SetActionType(AtUpdate);
@@ -351,8 +321,8 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
         putColumn(*scTemp, "SYSUSERSN", SysUser->SerialNumber);
         putColumn(*scTemp, "REQUEST_STATUS", QStringLiteral("1"));
         if (!TempApproved) {
-            putColumn(*scTemp, "cqjy_spfsn", rowField(HouseData, QStringLiteral("cqjy_spfsn")));
-            putColumn(*scTemp, "REQUEST_TYPE", rowField(HouseData, QStringLiteral("qq_flag")));
+            putColumn(*scTemp, "cqjy_spfsn", fieldText(HouseData, QStringLiteral("cqjy_spfsn")));
+            putColumn(*scTemp, "REQUEST_TYPE", fieldText(HouseData, QStringLiteral("qq_flag")));
         } else {
             // The new version is undecided: the approved one's review stays with it.
             for (const char* name : {"CHECKMODE", "CHECK_IDEA", "CHECK_PERSON", "CHECK_DATE"})
@@ -408,7 +378,7 @@ void Tfrmmemorandum_DN::saveSampleDN(Run run) {
     }
 
     IsExisting = true;
-    storedKey_ = key;
+    setSavedKey(key);
     scTempExt->SetActionType(AtUpdate);
     scTempExt->SetCondition(true);
     scTempExt->SetConditionExp(QStringLiteral("id=") + SqlText::quote(key));

@@ -174,6 +174,20 @@ TEST_F(DnContracts, AReservedUnitCopiesOnlyASubmittedDepositContract) {
     });
 }
 
+// This layout keeps the buyer's name for the user: a deposit contract fills the buyer, not the name.
+TEST_F(DnContracts, ADepositContractLeavesTheBuyerNameOpen) {
+    const QString book = QString::number(keys.depositSn);
+    const QString buyer = "买方乙";
+    host.exec("update plrm.cqjy_ysht_book set buy='" + buyer + "' where bookcontractsn=" + book);
+    draft(2, [&](Tfrmmemorandum_DN& f) {
+        EXPECT_EQ(buyer, text(f, "buyW"));
+        EXPECT_NE(buyer, text(f, "buy_NameW"));
+        EXPECT_TRUE(enabled(f, "buy_NameW"));
+        EXPECT_FALSE(enabled(f, "buy_PaperNoW"));
+        return 2;
+    });
+}
+
 TEST_F(DnContracts, ANewContractSavedTwiceWalkedAndFinished) {
     const QString book = QString::number(keys.depositSn);
     QString key;
