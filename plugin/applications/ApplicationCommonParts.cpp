@@ -67,6 +67,20 @@ void DeleteBuildingPart(TCQDJ_HOUSEPUBLICList& parts, const TCQJY_SPF& building)
     }
 }
 
+void ShowZoneParts(const TCQDJ_HOUSEPUBLICList& parts, QList<TCQDJ_HOUSEPUBLIC*>& shown,
+                   TInstantExposer* grid) {
+    shown.clear();
+    for (TCQDJ_HOUSEPUBLIC* part : parts.All()) {
+        if (part->IsLive() && IsKind(*part, kZone))
+            shown.append(part);
+    }
+    if (!grid)
+        return;
+    grid->Clear();
+    if (!shown.isEmpty())
+        grid->SetSubjects(shown);
+}
+
 void DeleteZonePart(TInstantExposer& grid, QList<TCQDJ_HOUSEPUBLIC*>& shown, TCQDJ_HOUSEPUBLICList& parts,
                     TCQDJ_HOUSEPUBLIC& part) {
     const quint8 state = part.RecordState();

@@ -35,6 +35,10 @@ void DeleteBuildingPart(TCQDJ_HOUSEPUBLICList& parts, const TCQJY_SPF& building)
 
 // Deletes the zone part `part` shown in `grid`: one not stored yet leaves the lists (the grid,
 // which points into them, is cleared first), a stored one is marked for the commit to delete.
+// Lists the live zone parts of `parts` in `shown` and, when the grid is there, shows them in it.
+void ShowZoneParts(const TCQDJ_HOUSEPUBLICList& parts, QList<TCQDJ_HOUSEPUBLIC*>& shown,
+                   TInstantExposer* grid);
+
 void DeleteZonePart(TInstantExposer& grid, QList<TCQDJ_HOUSEPUBLIC*>& shown, TCQDJ_HOUSEPUBLICList& parts,
                     TCQDJ_HOUSEPUBLIC& part);
 

@@ -174,15 +174,6 @@ void TpcFirstRegApply::DoSearchHousePublicQH() {
 void TpcFirstRegApply::ShowPublicPage() {}
 
 void TpcFirstRegApply::RefreshHousePublic() {
-    ShownZoneParts.clear();
-    for (TCQDJ_HOUSEPUBLIC* part : PublicParts.All()) {
-        if (part->IsLive() && IsKind(*part, kZone))
-            ShownZoneParts.append(part);
-    }
-    if (!frmRightsRegistryDev)
-        return;
-    TInstantExposer* exposer = frmRightsRegistryDev->exOtherBase();
-    exposer->Clear();
-    if (!ShownZoneParts.isEmpty())
-        exposer->SetSubjects(ShownZoneParts);
+    ShowZoneParts(PublicParts, ShownZoneParts,
+                  frmRightsRegistryDev ? frmRightsRegistryDev->exOtherBase() : nullptr);
 }

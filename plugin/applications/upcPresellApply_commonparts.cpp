@@ -117,15 +117,6 @@ void TpcPresellApply::DoSearchHousePublicQH() {
 }
 
 void TpcPresellApply::RefreshHousePublic() {
-    PublicShowList.clear();
-    for (TCQDJ_HOUSEPUBLIC* part : HousePublicList.All()) {
-        if (part->IsLive() && IsKind(*part, kZone))
-            PublicShowList.append(part);
-    }
-    if (!frmpermitregisterDev)
-        return;
-    TInstantExposer* exposer = frmpermitregisterDev->exOtherBase();
-    exposer->Clear();
-    if (!PublicShowList.isEmpty())
-        exposer->SetSubjects(PublicShowList);
+    ShowZoneParts(HousePublicList, PublicShowList,
+                  frmpermitregisterDev ? frmpermitregisterDev->exOtherBase() : nullptr);
 }
