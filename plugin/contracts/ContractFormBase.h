@@ -200,6 +200,12 @@ private:
 
     void saveContract(SaveRun run);
     void saveSample(SaveRun run);
+    // After a first save that kept the form open: the host list shows the stored row (its old
+    // query kept for the host).
+    void repointList(TClientDataSet* list, const QString& sql);
+    // The end of a committed save: a failed upload is told alone; otherwise the final save closes.
+    void endSave(bool final, bool uploaded, const QString& title, const QString& success,
+                 const QString& uploadFailure);
     void upload(const QString& table, const QString& column, const QString& keyColumn, const QString& key,
                 const QString& file);
     void uploadAnnex4(const QString& table, const QString& keyColumn, const QString& key);

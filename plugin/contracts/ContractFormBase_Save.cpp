@@ -258,25 +258,15 @@ void ContractFormBase::saveContract(SaveRun run) {
     }
 
     // C17
-    if (!final && isNew && ContractList) {
-        OldCommandText = ContractList->CommandText();
-        DataService->GetQueryBySQL(
-            *ContractList,
-            QStringLiteral("select contractsn,CQJY_KFSSN, SELL_AGENT_NAME,SELL_AGENT_ADDR, "
-                           "SELL_AGENT_POST, SELL_AGENT_PHONE,valid_flag from "
-                           "plrm.cqjy_ysht where contractsn=") +
-                SqlText::quote(key),
-            -1);
-    }
+    if (!final && isNew)
+        repointList(ContractList,
+                    QStringLiteral("select contractsn,CQJY_KFSSN, SELL_AGENT_NAME,SELL_AGENT_ADDR, "
+                                   "SELL_AGENT_POST, SELL_AGENT_PHONE,valid_flag from "
+                                   "plrm.cqjy_ysht where contractsn=") +
+                        SqlText::quote(key));
 
-    if (!uploaded) {
-        warn(texts.uploadFailure, texts.title);
-        return;
-    }
     // C16, or the final save's close
-    if (final)
-        SetModalResult(mrOk);
-    warn(texts.success, texts.title);
+    endSave(final, uploaded, texts.title, texts.success, texts.uploadFailure);
 }
 
 void ContractFormBase::saveSample(SaveRun run) {
@@ -397,23 +387,30 @@ void ContractFormBase::saveSample(SaveRun run) {
     }
 
     // T13
-    if (!final && isNew && TempList) {
-        OldCommandText = TempList->CommandText();
-        DataService->GetQueryBySQL(
-            *TempList,
-            QStringLiteral("select CQJY_SPFSN, LICENCESN, CQJY_KFSSN, SELL_AGENT_NAME, "
-                           "SELL_AGENT_ADDR,cqjy_ysht_tempsn,valid_flag from "
-                           "plrm.cqjy_ysht_temp_request where cqjy_ysht_tempsn=") +
-                SqlText::quote(key),
-            -1);
-    }
+    if (!final && isNew)
+        repointList(TempList, QStringLiteral("select CQJY_SPFSN, LICENCESN, CQJY_KFSSN, SELL_AGENT_NAME, "
+                                             "SELL_AGENT_ADDR,cqjy_ysht_tempsn,valid_flag from "
+                                             "plrm.cqjy_ysht_temp_request where cqjy_ysht_tempsn=") +
+                                  SqlText::quote(key));
 
+    // T12, or the final save's close
+    endSave(final, uploaded, texts.title, texts.success, texts.uploadFailure);
+}
+
+void ContractFormBase::repointList(TClientDataSet* list, const QString& sql) {
+    if (!list)
+        return;
+    OldCommandText = list->CommandText();
+    DataService->GetQueryBySQL(*list, sql, -1);
+}
+
+void ContractFormBase::endSave(bool final, bool uploaded, const QString& title, const QString& success,
+                               const QString& uploadFailure) {
     if (!uploaded) {
-        warn(texts.uploadFailure, texts.title);
+        warn(uploadFailure, title);
         return;
     }
-    // T12, or the final save's close
     if (final)
         SetModalResult(mrOk);
-    warn(texts.success, texts.title);
+    warn(success, title);
 }
