@@ -1,3 +1,4 @@
+#include "ContractFormTesting.h"
 #include "TestHost.h"
 #include "config/TIniFile.h"
 #include "contracts/ContractColumns.h"
@@ -23,6 +24,9 @@
 
 namespace {
 
+using ContractFormTesting::enabled;
+using ContractFormTesting::text;
+
 using Check = std::function<void(Tfrmmemorandum&)>;
 
 // The demo's applications, then its contracts on the issued permit; their keys.
@@ -41,9 +45,7 @@ protected:
     void SetUp() override {
         host.loginDeveloper();
         keys = addDemoContracts(host);
-        QImage picture(8, 6, QImage::Format_RGB32);
-        picture.fill(Qt::gray);
-        ASSERT_TRUE(picture.save(host.path("sys\\nopic.jpg"), "JPG"));
+        ContractFormTesting::writePlaceholderPicture(host);
     }
 
     QString unit(int i) const { return QString::number(keys.issuedUnitSn.at(i)); }
@@ -89,14 +91,6 @@ protected:
     TestHost host;
     DemoKeys keys;
 };
-
-QString text(const Tfrmmemorandum& f, const char* name) {
-    return RecordBinding::controlText(RecordBinding::findControl(&f, name));
-}
-
-bool enabled(const Tfrmmemorandum& f, const char* name) {
-    return RecordBinding::findControl(&f, name)->isEnabled();
-}
 
 TEST_F(Contracts, ANewSaleContractTakesTheSampleThenTheUnitsOwnData) {
     struct Case {

@@ -1,4 +1,5 @@
 #include "CommitFaults.h"
+#include "ContractFormTesting.h"
 #include "ScriptedUser.h"
 #include "TestHost.h"
 #include "config/TIniFile.h"
@@ -23,22 +24,14 @@ static void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
+using ContractFormTesting::enabled;
+using ContractFormTesting::setText;
+using ContractFormTesting::text;
+
 using Drive = std::function<int(Tfrmmemorandum_DN&)>;
 
 const QString kSaleTitle = "预销售合同拟定";
 const QString kSampleTitle = "样本合同资料拟定";
-
-QString text(const Tfrmmemorandum_DN& f, const char* name) {
-    return RecordBinding::controlText(RecordBinding::findControl(&f, name));
-}
-
-void setText(Tfrmmemorandum_DN& f, const char* name, const QString& value) {
-    RecordBinding::setControlText(RecordBinding::findControl(&f, name), value);
-}
-
-bool enabled(const Tfrmmemorandum_DN& f, const char* name) {
-    return RecordBinding::findControl(&f, name)->isEnabled();
-}
 
 // Clicks Next page by page; returns the pages shown, the first included.
 int walkToLastPage(Tfrmmemorandum_DN& f) {
@@ -60,9 +53,7 @@ protected:
         keys = host.demo();
         QString error;
         ASSERT_TRUE(DemoData::addContracts(host.service(), keys, &error)) << error.toStdString();
-        QImage picture(8, 6, QImage::Format_RGB32);
-        picture.fill(Qt::gray);
-        ASSERT_TRUE(picture.save(host.path("sys\\nopic.jpg"), "JPG"));
+        ContractFormTesting::writePlaceholderPicture(host);
         TIniFile options(host.path("sys\\options.ini"));
         ASSERT_TRUE(options.WriteString("合同设置", "Edition", "DN"));
     }

@@ -1,3 +1,4 @@
+#include "ContractFormTesting.h"
 #include "TestHost.h"
 #include "config/TIniFile.h"
 #include "contracts/ContractSettings.h"
@@ -17,19 +18,11 @@
 
 namespace {
 
+using ContractFormTesting::enabled;
+using ContractFormTesting::setText;
+using ContractFormTesting::text;
+
 using Drive = std::function<int(TfrmmemorandumPX&)>;
-
-QString text(const TfrmmemorandumPX& f, const char* name) {
-    return RecordBinding::controlText(RecordBinding::findControl(&f, name));
-}
-
-void setText(TfrmmemorandumPX& f, const char* name, const QString& value) {
-    RecordBinding::setControlText(RecordBinding::findControl(&f, name), value);
-}
-
-bool enabled(const TfrmmemorandumPX& f, const char* name) {
-    return RecordBinding::findControl(&f, name)->isEnabled();
-}
 
 void walkToLastPage(TfrmmemorandumPX& f) {
     for (int i = 0; i < 17 && f.ui().pcContract->currentIndex() < f.ui().pcContract->count() - 1; ++i)
@@ -44,9 +37,7 @@ protected:
         keys = host.demo();
         QString error;
         ASSERT_TRUE(DemoData::addContracts(host.service(), keys, &error)) << error.toStdString();
-        QImage picture(8, 6, QImage::Format_RGB32);
-        picture.fill(Qt::gray);
-        ASSERT_TRUE(picture.save(host.path("sys\\nopic.jpg"), "JPG"));
+        ContractFormTesting::writePlaceholderPicture(host);
         setting("Edition", "PX");
     }
 

@@ -1,4 +1,5 @@
 #include "CommitFaults.h"
+#include "ContractFormTesting.h"
 #include "TestHost.h"
 #include "config/TIniFile.h"
 #include "contracts/ContractSettings.h"
@@ -19,22 +20,14 @@
 
 namespace {
 
+using ContractFormTesting::enabled;
+using ContractFormTesting::setText;
+using ContractFormTesting::text;
+
 using Check = std::function<void(Tfrmmemorandum&)>;
 
 const QString kSaleTitle = "预销售合同拟定";
 const QString kSampleTitle = "样本合同资料拟定";
-
-QString text(const Tfrmmemorandum& f, const char* name) {
-    return RecordBinding::controlText(RecordBinding::findControl(&f, name));
-}
-
-void setText(Tfrmmemorandum& f, const char* name, const QString& value) {
-    RecordBinding::setControlText(RecordBinding::findControl(&f, name), value);
-}
-
-bool enabled(const Tfrmmemorandum& f, const char* name) {
-    return RecordBinding::findControl(&f, name)->isEnabled();
-}
 
 // Clicks Next until the last page shows.
 void walkToLastPage(Tfrmmemorandum& f) {
@@ -50,9 +43,7 @@ protected:
         keys = host.demo();
         QString error;
         ASSERT_TRUE(DemoData::addContracts(host.service(), keys, &error)) << error.toStdString();
-        QImage picture(8, 6, QImage::Format_RGB32);
-        picture.fill(Qt::gray);
-        ASSERT_TRUE(picture.save(host.path("sys\\nopic.jpg"), "JPG"));
+        ContractFormTesting::writePlaceholderPicture(host);
     }
 
     QString unit(int i) const { return QString::number(keys.issuedUnitSn.at(i)); }
