@@ -38,6 +38,7 @@
 // functions keep per-connection state (CURRVAL) and follow the connection's own threading rules.
 
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -110,5 +111,47 @@ void clearTranslationCache();
 // Installs on `db` the SQL functions that translated statements call (Oracle helpers, sequences)
 // and creates ORA_SEQUENCES when missing. Returns false with a reason.
 bool registerSqliteFunctions(sqlite3* db, QString* error = nullptr);
+
+// ----- PostgreSQL ------------------------------------------------------------------------------
+//
+// The same Oracle meaning on PostgreSQL 15. Conventions shared with the PostgreSQL backend
+// (host/data/postgres):
+// - Schemas "plrm" (unqualified names) and "his" (read only, unless historyIsMain) in one
+//   database; the helper functions that translated text calls live in schema "ora", created by
+//   postgresRuntimeStatements(), and are always called schema-qualified.
+// - Oracle DATE is timestamp(0); NUMBER is numeric; VARCHAR2 is varchar; BLOB is bytea.
+// - Sequences are PostgreSQL sequences: SEQ.NEXTVAL prints as nextval('plrm.seq').
+// - Where Oracle converts text and numbers implicitly, the printer casts, reading the column types
+//   of the installed schema through PostgresOptions::types.
+// - GETPAGEROWIDS(query, page size, page number, id column) is a server function of schema plrm;
+//   its first argument, Oracle text, is translated by the printer.
+
+// What the printer knows of the installed schema's columns.
+enum class ColumnClass { Unknown, Text, Number, Date, Blob };
+
+class SchemaTypes {
+public:
+    virtual ~SchemaTypes() = default;
+    // schema "PLRM" or "HIS", names upper case; Unknown for a table or column not in the schema.
+    virtual ColumnClass columnClass(QStringView schema, QStringView table, QStringView column) const = 0;
+};
+
+struct PostgresOptions {
+    // Print value literals as parameters ($1, $2, ...) and return their values in
+    // Translation::parameters (text, integer, real or null).
+    bool parameterise = false;
+    // Column types of the installed schema; null: every column is taken to be of unknown type.
+    const SchemaTypes* types = nullptr;
+    // Unqualified names are the history schema "his", which may then be written (the connection
+    // that creates and loads the history copies).
+    bool historyIsMain = false;
+};
+
+// Translates one Oracle statement (a trailing ';' is allowed) to PostgreSQL.
+Translation translateToPostgres(const QString& oracleSql, const PostgresOptions& options = {});
+
+// Statements that create the schemas plrm, his and ora and the helper functions in ora. They may
+// be run again on a database that has them (they replace the functions).
+QStringList postgresRuntimeStatements();
 
 } // namespace oraql
