@@ -98,6 +98,14 @@ public:
     // tests, the demo). Null with a reason on failure.
     virtual std::unique_ptr<DbEngine> openHistoryWriter(QString* error) const = 0;
 
+    // Installs or replaces on the server what translated statements call (schemas, helper
+    // functions), before the schema is read or installed. Nothing to do for an embedded engine,
+    // whose connection brings its own.
+    virtual bool installRuntime(QString* error) {
+        (void)error;
+        return true;
+    }
+
     const QString& lastError() const { return lastError_; }
     bool lastErrorIsBusy() const { return lastErrorBusy_; }
     FaultPlan& faults() { return faults_; }

@@ -157,6 +157,12 @@ SchemaInstaller::Report SchemaInstaller::prepare(DbEngine& engine, const SchemaS
         return report;
     }
     QString why;
+    // The server's helper functions first: the schema's statements call them, and a newer
+    // program's functions replace an older one's.
+    if (!engine.installRuntime(&why)) {
+        report.error = why;
+        return report;
+    }
     const int found = installedVersion(engine, &why);
     report.fromVersion = found < 0 ? 0 : found;
     if (!why.isEmpty()) {

@@ -1,13 +1,16 @@
 // A second process on a test's database file, driven by the multi-process data tests.
 //
+// DB is the test's program folder or database file.
 //   data_peer hold-lock DB MILLISECONDS   take the write lock, say "locked", hold it, give it up
 //   data_peer big-batch DB STATEMENTS     say "started", then run one batch of that many inserts
 //   data_peer draw DB COUNT               say "ready", wait for a line, then draw COUNT sequence
 //                                         values and COUNT reserved numbers, one per output line
 
+#include "config/ProgramFolder.h"
 #include "data/ProgramDatabase.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
 #include <iostream>
@@ -15,13 +18,19 @@
 
 namespace {
 
-std::unique_ptr<TdmBasicService> open(const QString& path) {
-    SqliteEngine::Options options;
-    options.path = path;
-    options.busyTimeoutMs = 10000;
+// A program folder (its sys/quorlith.ini chooses the engine) or an SQLite database file.
+std::unique_ptr<TdmBasicService> open(const QString& where) {
     QString error;
-    std::unique_ptr<TdmBasicService> service =
-        ProgramDatabase::open(options, SchemaSource::builtIn(), &error);
+    std::unique_ptr<TdmBasicService> service;
+    if (QFileInfo(where).isDir()) {
+        ProgramFolder::setRoot(where);
+        service = ProgramDatabase::open(&error, nullptr, 10000);
+    } else {
+        SqliteEngine::Options options;
+        options.path = where;
+        options.busyTimeoutMs = 10000;
+        service = ProgramDatabase::open(options, SchemaSource::builtIn(), &error);
+    }
     if (!service)
         QTextStream(stderr) << "data_peer: " << error << "\n";
     return service;
@@ -41,6 +50,11 @@ int main(int argc, char** argv) {
     const int n = args.at(2).toInt();
     if (args.first() == QLatin1String("hold-lock")) {
         if (!service->engine().beginTransaction()) {
+            QTextStream(stderr) << "data_peer: " << service->engine().lastError() << "\n";
+            return 1;
+        }
+        // On a server engine the lock is on rows: hold every flag row.
+        if (!service->engine().execute(QStringLiteral("update PLRM.UM_PUBLICFLAG set VALUE = VALUE"))) {
             QTextStream(stderr) << "data_peer: " << service->engine().lastError() << "\n";
             return 1;
         }

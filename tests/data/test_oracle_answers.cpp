@@ -185,6 +185,7 @@ TEST(OracleAnswers, RowsChangedAreTheStatementsOwn) {
 }
 
 TEST(OracleAnswers, TextIsOrderedAsTheGbkDatabaseOrdersIt) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens an SQLite database file of its own");
     TestHost host;
     std::unique_ptr<TdmBasicService> upgraded = upgradedDatabase(host.folder());
     ASSERT_TRUE(upgraded);

@@ -57,7 +57,7 @@ TEST(Processes, KilledBatchLeavesAnIntactDatabaseWithNoneOfIt) {
     ASSERT_EQ(host.count(QStringLiteral("PLRM.UM_LOG")), 0);
 
     QProcess peer;
-    ASSERT_TRUE(startPeer(peer, {QStringLiteral("big-batch"), host.databasePath(), QStringLiteral("400000")},
+    ASSERT_TRUE(startPeer(peer, {QStringLiteral("big-batch"), host.folder(), QStringLiteral("400000")},
                           QStringLiteral("started")))
         << peer.readAllStandardError().toStdString();
     // Let the batch run well into its statements, then kill the process outright.
@@ -67,14 +67,17 @@ TEST(Processes, KilledBatchLeavesAnIntactDatabaseWithNoneOfIt) {
     ASSERT_TRUE(peer.waitForFinished(10000));
     EXPECT_FALSE(QString::fromUtf8(peer.readAllStandardOutput()).contains(QLatin1String("stored")));
 
-    // The file, opened afresh with SQLite itself, recovers to an intact database holding none of
-    // the batch.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(host.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    EXPECT_EQ(nativeRows(db, "PRAGMA integrity_check"), QStringList({"ok"}));
-    EXPECT_EQ(nativeRows(db, "SELECT count(*) FROM UM_LOG"), QStringList({"0"}));
-    sqlite3_close_v2(db);
+    if (!TestHost::onPostgres()) {
+        // The file, opened afresh with SQLite itself, recovers to an intact database holding none
+        // of the batch.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(
+            sqlite3_open_v2(host.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        EXPECT_EQ(nativeRows(db, "PRAGMA integrity_check"), QStringList({"ok"}));
+        EXPECT_EQ(nativeRows(db, "SELECT count(*) FROM UM_LOG"), QStringList({"0"}));
+        sqlite3_close_v2(db);
+    }
 
     QString error;
     std::unique_ptr<TdmBasicService> after = ProgramDatabase::open(&error);
@@ -89,12 +92,15 @@ TEST(Processes, KilledBatchLeavesAnIntactDatabaseWithNoneOfIt) {
 }
 
 TEST(Processes, WriterHoldingTheLockMakesUsBusyWithNothingWritten) {
+    if (TestHost::onPostgres())
+        GTEST_SKIP() << "embedded engine only: PostgreSQL has no database-wide write lock (row locks: "
+                        "RowLockHeldPastTheBusyTimeoutFailsTheStatement)";
     TestHost host;
     host.useDatabaseFile(300);
     IUserManagerService* ums = host.service().UserManagerService();
 
     QProcess peer;
-    ASSERT_TRUE(startPeer(peer, {QStringLiteral("hold-lock"), host.databasePath(), QStringLiteral("4000")},
+    ASSERT_TRUE(startPeer(peer, {QStringLiteral("hold-lock"), host.folder(), QStringLiteral("4000")},
                           QStringLiteral("locked")))
         << peer.readAllStandardError().toStdString();
     QElapsedTimer waited;
@@ -119,6 +125,38 @@ TEST(Processes, WriterHoldingTheLockMakesUsBusyWithNothingWritten) {
     EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_PUBLICFLAG where FLAG like '忙时%'")), 2);
 }
 
+TEST(Processes, RowLockHeldPastTheBusyTimeoutFailsTheStatement) {
+    if (!TestHost::onPostgres())
+        GTEST_SKIP() << "PostgreSQL only: the embedded engine locks the whole database (see "
+                        "WriterHoldingTheLockMakesUsBusyWithNothingWritten)";
+    TestHost host;
+    host.useDatabaseFile(300);
+    IUserManagerService* ums = host.service().UserManagerService();
+    QProcess peer;
+    ASSERT_TRUE(startPeer(peer, {QStringLiteral("hold-lock"), host.folder(), QStringLiteral("4000")},
+                          QStringLiteral("locked")))
+        << peer.readAllStandardError().toStdString();
+    // A transaction begins, but a statement on the rows the peer holds waits no longer than the
+    // busy timeout, fails, and the transaction keeps none of it.
+    const int h = ums->BeginTrans();
+    ASSERT_GT(h, 0) << ums->lastError().toStdString();
+    EXPECT_EQ(
+        ums->ExecSQL(h, QStringLiteral("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values ('忙时', '1')")),
+        QStringLiteral("1"));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(
+        ums->ExecSQL(h, QStringLiteral("update PLRM.UM_PUBLICFLAG set VALUE = '2' where FLAG <> '忙时'")),
+        QStringLiteral("0"));
+    EXPECT_GE(waited.elapsed(), 250);
+    EXPECT_LT(waited.elapsed(), 3500);
+    EXPECT_TRUE(ums->lastError().contains(QLatin1String("locked"))) << ums->lastError().toStdString();
+    EXPECT_FALSE(ums->CommitTrans(h));
+    ASSERT_TRUE(peer.waitForFinished(15000));
+    EXPECT_EQ(peer.exitCode(), 0);
+    EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_PUBLICFLAG where FLAG = '忙时'")), 0);
+}
+
 TEST(Processes, ConcurrentDrawsNeverShareAValue) {
     TestHost host;
     host.useDatabaseFile();
@@ -126,9 +164,9 @@ TEST(Processes, ConcurrentDrawsNeverShareAValue) {
     constexpr int kDraws = 150;
     QProcess a;
     QProcess b;
-    ASSERT_TRUE(startPeer(a, {QStringLiteral("draw"), host.databasePath(), QString::number(kDraws)},
+    ASSERT_TRUE(startPeer(a, {QStringLiteral("draw"), host.folder(), QString::number(kDraws)},
                           QStringLiteral("ready")));
-    ASSERT_TRUE(startPeer(b, {QStringLiteral("draw"), host.databasePath(), QString::number(kDraws)},
+    ASSERT_TRUE(startPeer(b, {QStringLiteral("draw"), host.folder(), QString::number(kDraws)},
                           QStringLiteral("ready")));
     a.write("go\n");
     b.write("go\n");

@@ -169,6 +169,7 @@ TEST(Schema, ReferenceDataIsLoaded) {
 }
 
 TEST(Schema, ExistingDatabaseIsRecognisedNotRecreated) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens SQLite database files of its own");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/kept.db");
     const SchemaSource source = SchemaSource::builtIn();
@@ -191,6 +192,7 @@ TEST(Schema, ExistingDatabaseIsRecognisedNotRecreated) {
 }
 
 TEST(Schema, OlderDatabaseIsUpgradedWithItsData) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens SQLite database files of its own");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/old.db");
     SchemaSource v1;
@@ -230,6 +232,7 @@ TEST(Schema, OlderDatabaseIsUpgradedWithItsData) {
 }
 
 TEST(Schema, FailedUpgradeLeavesTheDatabaseAsItWas) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens SQLite database files of its own");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/old.db");
     SchemaSource v1;
@@ -253,6 +256,7 @@ TEST(Schema, FailedUpgradeLeavesTheDatabaseAsItWas) {
 }
 
 TEST(Schema, ForeignOrNewerDatabaseIsRefusedUntouched) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens SQLite database files of its own");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/other.db");
     {

@@ -139,6 +139,7 @@ void expectAlike(const QMap<QString, QStringList>& expected, const QMap<QString,
 } // namespace
 
 TEST(SchemaUpgrades, ANewDatabaseAndAnUpgradedOneAreAlike) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it builds and compares SQLite database files");
     TestHost host;
     const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
     const SchemaSource current = SchemaSource::builtIn();
@@ -174,6 +175,7 @@ TEST(SchemaUpgrades, ANewDatabaseAndAnUpgradedOneAreAlike) {
 }
 
 TEST(SchemaUpgrades, AnUpgradeWithABadStatementLeavesTheDatabaseAsItWas) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it builds and compares SQLite database files");
     TestHost host;
     const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
     const QString path = host.folder() + QStringLiteral("/old.db");
@@ -214,6 +216,7 @@ TEST(SchemaUpgrades, AnUpgradeWithABadStatementLeavesTheDatabaseAsItWas) {
 }
 
 TEST(SchemaUpgrades, AnUpgradeChangesColumnTypesAndAddsColumns) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it builds and compares SQLite database files");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/db.db");
     SchemaInstaller::Report report;
@@ -259,6 +262,7 @@ TEST(SchemaUpgrades, AnUpgradeChangesColumnTypesAndAddsColumns) {
 }
 
 TEST(SchemaUpgrades, AFailedColumnChangeLeavesTheTableWhole) {
+    QUORLITH_EMBEDDED_ENGINE_ONLY("it builds and compares SQLite database files");
     TestHost host;
     DbEngine& engine = host.service().engine();
     host.exec(QStringLiteral("insert into PLRM.FCCH_CHGL_REQUEST (FCCH_CHGLSN, WTR) values (1, '12')"));

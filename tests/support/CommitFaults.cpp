@@ -1,6 +1,7 @@
 #include "CommitFaults.h"
 
 #include "TestHost.h"
+#include "data/OracleValues.h"
 #include "data/SqliteEngine.h"
 #include "data/TdmBasicService.h"
 
@@ -79,7 +80,31 @@ QStringList sample(const QStringList& rows) {
 DatabaseSnapshot::DatabaseSnapshot(TestHost& host) {
     auto* engine = dynamic_cast<SqliteEngine*>(&host.service().engine());
     if (!engine) {
-        ADD_FAILURE() << "a database snapshot needs the SQLite engine";
+        // A server engine: every table of the catalogue, read through the engine. Its sequences
+        // are no part of the state: the server never takes a drawn value back.
+        DbEngine& server = host.service().engine();
+        for (const SchemaObject& object : server.schemaObjects()) {
+            if (object.isView)
+                continue;
+            QueryResult result;
+            const QString name = object.schema + QLatin1Char('.') + object.name;
+            if (!server.query(QStringLiteral("select * from %1").arg(name), &result))
+                ADD_FAILURE() << "cannot read " << name.toStdString() << ": "
+                              << server.lastError().toStdString();
+            QStringList rows;
+            for (const auto& row : std::as_const(result.rows)) {
+                QStringList values;
+                for (const QVariant& v : row)
+                    values.append(!v.isValid() ? QStringLiteral("NULL")
+                                  : v.typeId() == QMetaType::QByteArray
+                                      ? QStringLiteral("x'") + QString::fromLatin1(v.toByteArray().toHex()) +
+                                            QLatin1Char('\'')
+                                      : QLatin1Char('\'') + oravalue::text(v) + QLatin1Char('\''));
+                rows.append(values.join(QStringLiteral(" | ")));
+            }
+            rows.sort();
+            tables_.insert(name, rows);
+        }
         return;
     }
     sqlite3* db = engine->handle();

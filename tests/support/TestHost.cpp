@@ -8,6 +8,7 @@
 #include "data/RecordCatalogBridge.h"
 #include "data/TdmBasicService.h"
 #include "data/UserAccounts.h"
+#include "data/postgres/PostgresEngine.h"
 #include "forms/TVqPageControl.h"
 #include "login/TpcLogin.h"
 #include "model/DomainRecords.h"
@@ -15,6 +16,10 @@
 #include "plugins/TDllManager.h"
 #include "util/SqlText.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TestHost::TestHost() : previousRoot_(ProgramFolder::root()) {
@@ -25,12 +30,148 @@ TestHost::TestHost() : previousRoot_(ProgramFolder::root()) {
     previousUser_ = UserInteraction::install(&user_);
 }
 
+namespace {
+
+// ----- PostgreSQL: the schema is installed once into a template database (its name carries the
+// schema's version and contents), and every host gets a fresh database made from it.
+
+QString serverConnection() {
+    return qEnvironmentVariable("QUORLITH_TEST_PG");
+}
+
+// The connection to the server's maintenance database, kept for the whole test program.
+PostgresEngine* server(QString* error) {
+    static std::unique_ptr<PostgresEngine> engine;
+    if (!engine || !engine->executeNative(QStringLiteral("SELECT 1"))) {
+        PostgresEngine::Options options;
+        options.connection = serverConnection();
+        options.busyTimeoutMs = 10000;
+        engine = PostgresEngine::open(options, error);
+    }
+    return engine.get();
+}
+
+QString quotedName(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+bool serverRun(PostgresEngine& server, const QString& sql, QString* error, QueryResult* rows = nullptr) {
+    if (server.queryNative(sql, rows))
+        return true;
+    *error = server.lastError();
+    return false;
+}
+
+// The template database, installed by the first test process that needs it; the others wait for
+// it on an advisory lock.
+QString postgresTemplate(QString* error) {
+    static QString name;
+    if (!name.isEmpty())
+        return name;
+    PostgresEngine* admin = server(error);
+    if (!admin)
+        return QString();
+    const SchemaSource source = SchemaSource::builtIn();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(source.schema.toUtf8());
+    for (const QString& seed : source.seeds)
+        hash.addData(seed.toUtf8());
+    const QString wanted =
+        QStringLiteral("quorlith_template_v%1_%2")
+            .arg(QString::number(source.version), QString::fromLatin1(hash.result().toHex().left(10)));
+    constexpr int kLock = 0x51546d70;
+    if (!serverRun(*admin, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kLock), error))
+        return QString();
+    QueryResult found;
+    bool ok = serverRun(*admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(wanted),
+                        error, &found);
+    if (ok && found.rows.isEmpty()) {
+        // Built under another name and renamed once complete: a half-built template is never used.
+        const QString building = wanted + QStringLiteral("_building");
+        ok = serverRun(*admin,
+                       QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(building)),
+                       error) &&
+             serverRun(*admin, QStringLiteral("CREATE DATABASE %1").arg(quotedName(building)), error);
+        if (ok) {
+            PostgresEngine::Options options;
+            options.connection = PostgresEngine::withDatabase(serverConnection(), building);
+            std::unique_ptr<PostgresEngine> engine = PostgresEngine::open(options, error);
+            ok = engine != nullptr;
+            if (ok) {
+                const SchemaInstaller::Report r = SchemaInstaller::prepare(*engine, source);
+                ok = r.outcome == SchemaInstaller::Outcome::Installed;
+                if (!ok)
+                    *error = r.error;
+            }
+        }
+        ok = ok && serverRun(*admin,
+                             QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                                 .arg(quotedName(building), quotedName(wanted)),
+                             error);
+    }
+    QString unlockError;
+    serverRun(*admin, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kLock), &unlockError);
+    if (ok)
+        name = wanted;
+    return name;
+}
+
+// A new database copied from the template; empty with the reason when it cannot be made.
+QString freshDatabase(QString* error) {
+    const QString source = postgresTemplate(error);
+    if (source.isEmpty())
+        return QString();
+    static int made = 0;
+    const QString name =
+        QStringLiteral("quorlith_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    PostgresEngine* admin = server(error);
+    for (int attempt = 0; admin && attempt < 5; ++attempt) {
+        // Another process copying the same template at this moment makes the server refuse.
+        if (serverRun(
+                *admin,
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quotedName(name), quotedName(source)),
+                error))
+            return name;
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+void dropDatabase(const QString& name) {
+    QString error;
+    PostgresEngine* admin = server(&error);
+    if (!admin ||
+        !serverRun(*admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(name)),
+                   &error))
+        ADD_FAILURE() << "test database " << name.toStdString() << " not dropped: " << error.toStdString();
+}
+
+} // namespace
+
+bool TestHost::onPostgres() {
+    return qEnvironmentVariable("QUORLITH_TEST_ENGINE")
+               .compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+QString TestHost::postgresUnavailable() {
+    if (!onPostgres())
+        return QString();
+    if (serverConnection().isEmpty())
+        return QStringLiteral("QUORLITH_TEST_PG is not set: there is no PostgreSQL server to run on");
+    QString error;
+    if (!server(&error))
+        return error;
+    return QString();
+}
+
 TestHost::~TestHost() {
     if (loggedIn_)
         HostContext::SetCurrent(previousContext_);
     if (service_)
         RecordCatalog::install(nullptr);
     service_.reset();
+    if (!postgresDatabase_.isEmpty())
+        dropDatabase(postgresDatabase_);
     UserInteraction::install(previousUser_);
     ProgramFolder::setRoot(previousRoot_);
 }
@@ -74,6 +215,33 @@ SqliteEngine* templateDatabase(QString* error) {
 } // namespace
 
 TdmBasicService& TestHost::service() {
+    if (!service_ && onPostgres()) {
+        QString error;
+        postgresDatabase_ = freshDatabase(&error);
+        if (!postgresDatabase_.isEmpty()) {
+            PostgresEngine::Options options;
+            options.connection = PostgresEngine::withDatabase(serverConnection(), postgresDatabase_);
+            options.busyTimeoutMs = busyTimeoutMs_;
+            if (databaseFile_) {
+                // Every connection and process in this program folder reaches the same database.
+                QFile ini(ProgramDatabase::settingsFile());
+                if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    error = ini.errorString();
+                ini.write(QStringLiteral("[database]\nengine=postgresql\nconnection=%1\n")
+                              .arg(options.connection)
+                              .toUtf8());
+                ini.close();
+                service_ = ProgramDatabase::open(&error, nullptr, busyTimeoutMs_);
+            } else if (std::unique_ptr<PostgresEngine> engine = PostgresEngine::open(options, &error)) {
+                service_ = std::make_unique<TdmBasicService>(std::move(engine));
+            }
+        }
+        if (!service_) {
+            ADD_FAILURE() << "test database not created on PostgreSQL: " << error.toStdString();
+            service_ = std::make_unique<TdmBasicService>(SqliteEngine::open(SqliteEngine::Options(), &error));
+        }
+        installRecordCatalog(*service_);
+    }
     if (!service_) {
         QString error;
         SqliteEngine::Options options;

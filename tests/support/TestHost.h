@@ -27,6 +27,14 @@ public:
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
 
+    // The tests run on PostgreSQL (the option --engine=postgresql of the test program, or
+    // QUORLITH_TEST_ENGINE=postgresql) on the server that QUORLITH_TEST_PG names; otherwise on
+    // the embedded engine.
+    static bool onPostgres();
+    // Why the PostgreSQL tests cannot run (no server named, or it cannot be reached); empty when
+    // they can or when the tests run on the embedded engine.
+    static QString postgresUnavailable();
+
     QString folder() const { return dir_.path(); }
     // A path in the system's spelling, resolved in this host's program folder.
     QString path(const QString& systemPath) const;
@@ -36,8 +44,9 @@ public:
     // program folder's database file after useDatabaseFile() (for tests with a second connection
     // or process). A database that cannot be created fails the test.
     TdmBasicService& service();
-    // Before the first service(): keep the database in the program folder (ProgramDatabase::path)
-    // with the given busy timeout.
+    // Before the first service(): keep the database in the program folder (ProgramDatabase::path;
+    // on PostgreSQL a database of this host's own that sys/quorlith.ini names) with the given busy
+    // timeout, so that a second connection or process opens it through ProgramDatabase.
     void useDatabaseFile(int busyTimeoutMs = 5000);
     QString databasePath() const;
 
@@ -83,6 +92,7 @@ private:
     ScriptedUser user_;
     UserInteraction* previousUser_ = nullptr;
     std::unique_ptr<TdmBasicService> service_;
+    QString postgresDatabase_; // this host's database on the server, dropped when it goes
     bool databaseFile_ = false;
     int busyTimeoutMs_ = 5000;
     DemoKeys demo_;
@@ -96,3 +106,9 @@ private:
     bool loggedIn_ = false;
     int othersMade_ = 0;
 };
+
+// At the top of a test that drives the embedded engine itself (its files, its own SQL): skipped,
+// with the reason, when the tests run on PostgreSQL.
+#define QUORLITH_EMBEDDED_ENGINE_ONLY(why)                                                                   \
+    if (TestHost::onPostgres())                                                                              \
+    GTEST_SKIP() << "embedded engine only: " << (why)

@@ -3,7 +3,6 @@
 #include "config/ProgramFolder.h"
 #include "data/ProgramDatabase.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
@@ -17,7 +16,7 @@ std::unique_ptr<TdmBasicService> openDatabase(const AdminContext& ctx, bool must
     QTextStream err(stderr);
     if (!ctx.openProgramFolder())
         return nullptr;
-    if (mustExist && !QFileInfo::exists(ProgramDatabase::path())) {
+    if (mustExist && !ProgramDatabase::exists()) {
         err << "quorlith-admin: there is no database in " << ProgramFolder::root()
             << "; run quorlith-admin init first\n";
         return nullptr;
@@ -26,7 +25,7 @@ std::unique_ptr<TdmBasicService> openDatabase(const AdminContext& ctx, bool must
     SchemaInstaller::Report report;
     std::unique_ptr<TdmBasicService> service = ProgramDatabase::open(&error, &report);
     if (!service) {
-        err << "quorlith-admin: " << ProgramDatabase::path() << ": " << error << "\n";
+        err << "quorlith-admin: " << ProgramDatabase::location() << ": " << error << "\n";
         return nullptr;
     }
     if (report.outcome == SchemaInstaller::Outcome::Upgraded)

@@ -20,10 +20,10 @@ static AdminCommand
              QString error;
              SchemaInstaller::Report report;
              if (!ProgramDatabase::open(&error, &report)) {
-                 err << "quorlith-admin: " << ProgramDatabase::path() << ": " << error << "\n";
+                 err << "quorlith-admin: " << ProgramDatabase::location() << ": " << error << "\n";
                  return 1;
              }
-             const QString path = ProgramDatabase::path();
+             const QString path = ProgramDatabase::location();
              switch (report.outcome) {
              case SchemaInstaller::Outcome::Installed:
                  out << "created " << path << " (schema version " << report.toVersion << ")\n";
