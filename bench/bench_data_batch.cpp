@@ -2,13 +2,20 @@
 // their building links and rights-confirmation links, about 30,000 statements) against the same
 // statements already translated, run by SQLite directly in one transaction. The counter "ratio"
 // is ExecBatch's time over SQLite's; the target is 1.5 or less.
+//
+// With a PostgreSQL server (QUORLITH_BENCH_PG, else QUORLITH_TEST_PG: a libpq connection string
+// to a database where this role may create databases) the same batch runs on a scratch database
+// there, against the translated statements run by psql in one transaction (psql -q -1 -f).
 
 #include "data/ProgramDatabase.h"
 #include "data/SqliteEngine.h"
+#include "data/postgres/PostgresEngine.h"
 #include "sql/OracleTranslator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -136,6 +143,94 @@ void BM_PermitBatch(benchmark::State& state) {
     state.counters["ratio"] = viaService / direct;
 }
 BENCHMARK(BM_PermitBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PermitBatchPostgres(benchmark::State& state) {
+    QString server = qEnvironmentVariable("QUORLITH_BENCH_PG");
+    if (server.isEmpty())
+        server = qEnvironmentVariable("QUORLITH_TEST_PG");
+    if (server.isEmpty()) {
+        state.SkipWithError("no PostgreSQL server: set QUORLITH_BENCH_PG or QUORLITH_TEST_PG");
+        return;
+    }
+    QString error;
+    PostgresEngine::Options adminOptions;
+    adminOptions.connection = server;
+    std::unique_ptr<PostgresEngine> admin = PostgresEngine::open(adminOptions, &error);
+    const QString name = QStringLiteral("quorlith_bench_%1").arg(QCoreApplication::applicationPid());
+    if (!admin || !admin->executeNative(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) ||
+        !admin->executeNative(QStringLiteral("CREATE DATABASE %1").arg(name))) {
+        state.SkipWithError((admin ? admin->lastError() : error).toStdString().c_str());
+        return;
+    }
+    PostgresEngine::Options options;
+    options.connection = PostgresEngine::withDatabase(server, name);
+    std::unique_ptr<PostgresEngine> opened = PostgresEngine::open(options, &error);
+    PostgresEngine* engine = opened.get();
+    std::unique_ptr<TdmBasicService> service =
+        opened ? ProgramDatabase::open(std::move(opened), SchemaSource::builtIn(), &error) : nullptr;
+    const StringArray batch = permitBatch();
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("batch.sql"));
+    if (service) {
+        // The baseline: every statement translated beforehand, with its values in the text.
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write("SET search_path = plrm;\n");
+        for (const QString& s : batch.GetItems()) {
+            const oraql::Translation t = engine->translate(s, false);
+            if (!t.ok) {
+                error = QStringLiteral("not translated: ") + t.error;
+                service.reset();
+                break;
+            }
+            for (const QString& part : t.statements)
+                file.write(part.toUtf8() + ";\n");
+        }
+    }
+    double direct = 0;
+    double viaService = 0;
+    const QString clear = QString::fromLatin1(kClear);
+    for (auto _ : state) {
+        if (!service)
+            break;
+        engine->executeNative(clear);
+        QElapsedTimer t;
+        t.start();
+        QProcess psql;
+        psql.start(QStringLiteral("psql"),
+                   {QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-X"), QStringLiteral("-v"),
+                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), options.connection,
+                    QStringLiteral("-f"), script});
+        psql.waitForFinished(600000);
+        direct += t.nsecsElapsed() / 1e6;
+        if (psql.exitCode() != 0) {
+            error = QStringLiteral("psql: ") + QString::fromUtf8(psql.readAllStandardError());
+            service.reset();
+            break;
+        }
+        engine->executeNative(clear);
+        t.restart();
+        const bool stored = service->UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch);
+        viaService += t.nsecsElapsed() / 1e6;
+        if (!stored) {
+            error = service->UserManagerService()->lastError();
+            service.reset();
+            break;
+        }
+    }
+    service.reset();
+    admin->executeNative(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    if (!error.isEmpty()) {
+        state.SkipWithError(error.left(500).toStdString().c_str());
+        return;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["statements"] = static_cast<double>(batch.Count());
+    state.counters["psql_ms"] = direct / n;
+    state.counters["execbatch_ms"] = viaService / n;
+    state.counters["ratio"] = viaService / direct;
+}
+BENCHMARK(BM_PermitBatchPostgres)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

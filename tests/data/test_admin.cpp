@@ -7,6 +7,7 @@
 #include "data/TdmBasicService.h"
 #include "data/UserAccounts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -33,11 +34,27 @@ AdminRun admin(const QString& home, const QStringList& args, const QByteArray& i
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The program folder the commands run in; on PostgreSQL its sys/quorlith.ini names an empty
+// database of the host's own.
+QString adminHome(TestHost& host) {
+    const QString home = adminHome(host);
+    if (TestHost::onPostgres()) {
+        QDir().mkpath(home + QStringLiteral("/sys"));
+        QFile ini(home + QStringLiteral("/sys/quorlith.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "cannot write " << ini.fileName().toStdString();
+        ini.write(QStringLiteral("[database]\nengine=postgresql\nconnection=%1\n")
+                      .arg(host.emptyPostgresDatabase())
+                      .toUtf8());
+    }
+    return home;
+}
+
 } // namespace
 
 TEST(Admin, InitCreatesThenRecognisesTheDatabase) {
     TestHost host;
-    const QString home = host.folder() + QStringLiteral("/home");
+    const QString home = adminHome(host);
     AdminRun r = admin(home, {QStringLiteral("sql"), QStringLiteral("select 1 from dual")});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(QLatin1String("init"))) << r.err.toStdString();
@@ -45,7 +62,7 @@ TEST(Admin, InitCreatesThenRecognisesTheDatabase) {
     r = admin(home, {QStringLiteral("init")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QLatin1String("created "))) << r.out.toStdString();
-    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/quorlith.db")));
+    EXPECT_EQ(QFile::exists(home + QStringLiteral("/quorlith.db")), !TestHost::onPostgres());
 
     r = admin(home, {QStringLiteral("init")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -54,7 +71,7 @@ TEST(Admin, InitCreatesThenRecognisesTheDatabase) {
 
 TEST(Admin, SqlPrintsTabSeparatedRowsWithAHeader) {
     TestHost host;
-    const QString home = host.folder() + QStringLiteral("/home");
+    const QString home = adminHome(host);
     ASSERT_EQ(admin(home, {QStringLiteral("init")}).code, 0);
     AdminRun r = admin(
         home, {QStringLiteral("sql"), QStringLiteral("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values "
@@ -74,7 +91,7 @@ TEST(Admin, SqlPrintsTabSeparatedRowsWithAHeader) {
 
 TEST(Admin, BatchStoresAFileWholeOrNotAtAll) {
     TestHost host;
-    const QString home = host.folder() + QStringLiteral("/home");
+    const QString home = adminHome(host);
     ASSERT_EQ(admin(home, {QStringLiteral("init")}).code, 0);
     const QString file = host.folder() + QStringLiteral("/batch.sql");
     auto write = [&](const QByteArray& text) {
@@ -106,7 +123,7 @@ TEST(Admin, BatchStoresAFileWholeOrNotAtAll) {
 
 TEST(Admin, CreateUserTakesThePasswordFromStandardInput) {
     TestHost host;
-    const QString home = host.folder() + QStringLiteral("/home");
+    const QString home = adminHome(host);
     ASSERT_EQ(admin(home, {QStringLiteral("init")}).code, 0);
     ASSERT_EQ(
         admin(home, {QStringLiteral("sql"),
@@ -151,7 +168,7 @@ TEST(Admin, CreateUserTakesThePasswordFromStandardInput) {
 
 TEST(Admin, SetCertificateNamesTheEmployeesCertificateAndRefusesOtherNames) {
     TestHost host;
-    const QString home = host.folder() + QStringLiteral("/home");
+    const QString home = adminHome(host);
     ASSERT_EQ(admin(home, {QStringLiteral("demo")}, "pw\n").code, 0);
     const auto stored = [&] {
         return admin(home,
@@ -182,7 +199,7 @@ TEST(Admin, SetCertificateNamesTheEmployeesCertificateAndRefusesOtherNames) {
 
 TEST(Admin, DemoLoadsOnceIntoAFreshFolder) {
     TestHost host;
-    const QString home = host.folder() + QStringLiteral("/home");
+    const QString home = adminHome(host);
     AdminRun r = admin(home, {QStringLiteral("demo")}, "demo pass\n");
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(DemoData::enterpriseName())) << r.out.toStdString();

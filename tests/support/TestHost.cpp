@@ -116,9 +116,10 @@ QString postgresTemplate(QString* error) {
     return name;
 }
 
-// A new database copied from the template; empty with the reason when it cannot be made.
-QString freshDatabase(QString* error) {
-    const QString source = postgresTemplate(error);
+// A new database copied from the template (or empty without one); empty with the reason when it
+// cannot be made.
+QString freshDatabase(QString* error, bool installed = true) {
+    const QString source = installed ? postgresTemplate(error) : QStringLiteral("template0");
     if (source.isEmpty())
         return QString();
     static int made = 0;
@@ -170,8 +171,8 @@ TestHost::~TestHost() {
     if (service_)
         RecordCatalog::install(nullptr);
     service_.reset();
-    if (!postgresDatabase_.isEmpty())
-        dropDatabase(postgresDatabase_);
+    for (const QString& name : std::as_const(postgresDatabases_))
+        dropDatabase(name);
     UserInteraction::install(previousUser_);
     ProgramFolder::setRoot(previousRoot_);
 }
@@ -185,6 +186,17 @@ void TestHost::useDatabaseFile(int busyTimeoutMs) {
         ADD_FAILURE() << "useDatabaseFile() after the database was opened";
     databaseFile_ = true;
     busyTimeoutMs_ = busyTimeoutMs;
+}
+
+QString TestHost::emptyPostgresDatabase() {
+    QString error;
+    const QString name = freshDatabase(&error, false);
+    if (name.isEmpty()) {
+        ADD_FAILURE() << "no empty database on PostgreSQL: " << error.toStdString();
+        return QString();
+    }
+    postgresDatabases_.append(name);
+    return PostgresEngine::withDatabase(serverConnection(), name);
 }
 
 QString TestHost::databasePath() const {
@@ -217,10 +229,11 @@ SqliteEngine* templateDatabase(QString* error) {
 TdmBasicService& TestHost::service() {
     if (!service_ && onPostgres()) {
         QString error;
-        postgresDatabase_ = freshDatabase(&error);
-        if (!postgresDatabase_.isEmpty()) {
+        const QString name = freshDatabase(&error);
+        if (!name.isEmpty()) {
+            postgresDatabases_.append(name);
             PostgresEngine::Options options;
-            options.connection = PostgresEngine::withDatabase(serverConnection(), postgresDatabase_);
+            options.connection = PostgresEngine::withDatabase(serverConnection(), name);
             options.busyTimeoutMs = busyTimeoutMs_;
             if (databaseFile_) {
                 // Every connection and process in this program folder reaches the same database.

@@ -49,6 +49,9 @@ public:
     // timeout, so that a second connection or process opens it through ProgramDatabase.
     void useDatabaseFile(int busyTimeoutMs = 5000);
     QString databasePath() const;
+    // On PostgreSQL: the connection string of a new empty database of this host's own (dropped
+    // with it), for a program folder that a test sets up itself.
+    QString emptyPostgresDatabase();
 
     // Fixture helpers; each fails the running test when its statement fails.
     void exec(const QString& oracleSql);          // one statement
@@ -92,7 +95,7 @@ private:
     ScriptedUser user_;
     UserInteraction* previousUser_ = nullptr;
     std::unique_ptr<TdmBasicService> service_;
-    QString postgresDatabase_; // this host's database on the server, dropped when it goes
+    QStringList postgresDatabases_; // this host's databases on the server, dropped when it goes
     bool databaseFile_ = false;
     int busyTimeoutMs_ = 5000;
     DemoKeys demo_;

@@ -699,6 +699,14 @@ bool PostgresEngine::runTranslated(const oraql::Translation& t, QueryResult* res
     return true;
 }
 
+oraql::Translation PostgresEngine::translate(const QString& oracleSql, bool parameterise) {
+    oraql::PostgresOptions options;
+    options.parameterise = parameterise;
+    options.types = &types();
+    options.historyIsMain = options_.historyIsMain;
+    return oraql::translateToPostgres(oracleSql, options);
+}
+
 bool PostgresEngine::execute(const QString& oracleSql, QueryResult* result, int maxRows) {
     return run(oracleSql, result, maxRows, false);
 }
@@ -713,11 +721,7 @@ bool PostgresEngine::run(const QString& oracleSql, QueryResult* result, int maxR
         result->clear();
     if (!inTransaction_ && !ensureConnection())
         return false;
-    oraql::PostgresOptions options;
-    options.parameterise = true;
-    options.types = &types();
-    options.historyIsMain = options_.historyIsMain;
-    const oraql::Translation t = oraql::translateToPostgres(oracleSql, options);
+    const oraql::Translation t = translate(oracleSql, true);
     if (!t.ok)
         return fail(QStringLiteral("%1 in: %2").arg(t.error, shortened(oracleSql)));
     if (readOnly && (t.writes || t.kind != oraql::StatementKind::Select))

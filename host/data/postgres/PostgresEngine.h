@@ -58,6 +58,10 @@ public:
     // connection at a time: a newer program's functions take over from an older one's.
     bool installRuntime(QString* error) override;
 
+    // The PostgreSQL text of an Oracle statement, as execute() would run it on this connection
+    // (with parameterise = false every value stands in the text).
+    oraql::Translation translate(const QString& oracleSql, bool parameterise);
+
     const Options& options() const { return options_; }
     pg_conn* handle() const { return conn_; }
 

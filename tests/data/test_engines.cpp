@@ -1,0 +1,110 @@
+// The choice of engine in sys/quorlith.ini, and what the PostgreSQL engine does of its own: no
+// password in the connection string, a lost connection taken up again.
+
+#include "TestHost.h"
+#include "data/ProgramDatabase.h"
+#include "data/TdmBasicService.h"
+#include "data/postgres/PostgresEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeSettings(const QString& text) {
+    QFile ini(ProgramDatabase::settingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(text.toUtf8());
+}
+
+} // namespace
+
+TEST(EngineChoice, TheSettingsFileChoosesTheEngineAndRefusesWhatCannotBeUsed) {
+    TestHost host;
+    const struct {
+        const char* settings; // nullptr: no file
+        const char* engine;   // the engine opened, or nullptr when refused
+        QStringList errorHas;
+    } cases[] = {
+        {nullptr, "SQLite", {}},
+        {"[database]\nengine=sqlite\n", "SQLite", {}},
+        {"[other]\nengine=postgresql\n", "SQLite", {}},
+        {"[database]\nengine=oracle\n", nullptr, {"unknown database engine", "oracle"}},
+        {"[database]\nengine=postgresql\n", nullptr, {"connection="}},
+        {"[database]\nengine=postgresql\nconnection=host=/nowhere dbname=q password=secret\n",
+         nullptr,
+         {"password", "PGPASSFILE", "peer authentication"}},
+        {"[database]\nengine=postgresql\nconnection=postgresql://q:secret@localhost/q\n",
+         nullptr,
+         {"PGPASSFILE"}},
+        {"[database]\nengine=postgresql\nconnection=host=/nowhere/at/all port=1 dbname=q connect_timeout=2\n",
+         nullptr,
+         {"cannot connect", "host=/nowhere/at/all"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no file");
+        QFile::remove(ProgramDatabase::settingsFile());
+        if (c.settings)
+            writeSettings(QString::fromUtf8(c.settings));
+        QString error;
+        std::unique_ptr<TdmBasicService> service = ProgramDatabase::open(&error);
+        if (c.engine) {
+            ASSERT_TRUE(service) << error.toStdString();
+            EXPECT_EQ(service->engine().engineName(), QLatin1String(c.engine));
+            continue;
+        }
+        EXPECT_FALSE(service);
+        for (const QString& part : c.errorHas)
+            EXPECT_TRUE(error.contains(part)) << error.toStdString();
+        EXPECT_FALSE(error.contains(QLatin1String("secret"))) << error.toStdString();
+    }
+}
+
+TEST(PostgresEngine, ALostConnectionIsTakenUpAgainAtTheNextTransaction) {
+    if (!TestHost::onPostgres())
+        GTEST_SKIP() << "PostgreSQL only: the embedded engine has no connection to lose";
+    TestHost host;
+    host.useDatabaseFile();
+    auto& engine = dynamic_cast<PostgresEngine&>(host.service().engine());
+    QueryResult pid;
+    ASSERT_TRUE(engine.queryNative(QStringLiteral("SELECT pg_backend_pid()"), &pid))
+        << engine.lastError().toStdString();
+    // Another connection ends this one, as a server restart would.
+    QString error;
+    std::unique_ptr<TdmBasicService> other = ProgramDatabase::open(&error);
+    ASSERT_TRUE(other) << error.toStdString();
+    auto& killer = dynamic_cast<PostgresEngine&>(other->engine());
+    ASSERT_TRUE(killer.executeNative(
+        QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.rows.first().first().toLongLong())));
+
+    IUserManagerService* ums = host.service().UserManagerService();
+    const int h = ums->BeginTrans();
+    ASSERT_GT(h, 0) << ums->lastError().toStdString();
+    EXPECT_EQ(
+        ums->ExecSQL(h, QStringLiteral("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values ('重连', '1')")),
+        QStringLiteral("1"));
+    EXPECT_TRUE(ums->CommitTrans(h)) << ums->lastError().toStdString();
+    EXPECT_EQ(host.value(QStringLiteral("select VALUE from PLRM.UM_PUBLICFLAG where FLAG = '重连'")),
+              QStringLiteral("1"));
+}
+
+TEST(PostgresEngine, AFailedStatementLetsNothingOfItsTransactionBeCommitted) {
+    if (!TestHost::onPostgres())
+        GTEST_SKIP() << "PostgreSQL only: the server refuses the rest of a transaction after a failure";
+    TestHost host;
+    IUserManagerService* ums = host.service().UserManagerService();
+    const int h = ums->BeginTrans();
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(
+        ums->ExecSQL(h, QStringLiteral("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values ('一半', '1')")),
+        QStringLiteral("1"));
+    EXPECT_EQ(ums->ExecSQL(h, QStringLiteral("insert into PLRM.NO_SUCH_TABLE (A) values (1)")),
+              QStringLiteral("0"));
+    // A commit would store the first half on the embedded engine; the server keeps nothing, and
+    // says so instead of reporting success.
+    EXPECT_FALSE(ums->CommitTrans(h));
+    EXPECT_TRUE(ums->lastError().contains(QLatin1String("rolled back"))) << ums->lastError().toStdString();
+    EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_PUBLICFLAG where FLAG = '一半'")), 0);
+    EXPECT_GT(ums->BeginTrans(), 0) << ums->lastError().toStdString();
+}
