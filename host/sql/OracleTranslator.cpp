@@ -1,6 +1,7 @@
 #include "sql/OracleTranslator.h"
 
 #include "sql/OracleRuntime.h"
+#include "sql/PostgresPrinter.h"
 #include "sql/SqlParser.h"
 #include "sql/SqlitePrinter.h"
 
@@ -26,6 +27,9 @@ struct CacheEntry {
     Translation translation;  // without parameters
     QVector<std::uint32_t> inlined;
     QStringList inlinedText;
+    QVector<std::uint32_t> parameterLiterals; // PostgreSQL: the literal of each $i
+    const SchemaTypes* types = nullptr;       // PostgreSQL: the options it was printed with
+    bool historyIsMain = false;
 };
 
 // Raised by clearTranslationCache(): the threads' recent shapes are dropped too.
@@ -37,6 +41,11 @@ struct ShapeCache {
 };
 
 ShapeCache& shapeCache() {
+    static ShapeCache cache;
+    return cache;
+}
+
+ShapeCache& postgresShapeCache() {
     static ShapeCache cache;
     return cache;
 }
@@ -385,10 +394,120 @@ Translation translateToSqlite(const QString& oracleSql, const Options& options) 
 }
 
 void clearTranslationCache() {
-    ShapeCache& cache = shapeCache();
-    QWriteLocker locker(&cache.lock);
-    cache.entries.clear();
+    {
+        ShapeCache& cache = shapeCache();
+        QWriteLocker locker(&cache.lock);
+        cache.entries.clear();
+    }
+    {
+        ShapeCache& cache = postgresShapeCache();
+        QWriteLocker locker(&cache.lock);
+        cache.entries.clear();
+    }
     cacheGeneration.fetch_add(1);
+}
+
+namespace {
+
+bool sameInlined(const CacheEntry& entry, QStringView text, const TokenList& literals) {
+    for (qsizetype i = 0; i < entry.inlined.size(); ++i) {
+        const Token& t = literals[entry.inlined[i]];
+        if (text.mid(t.start, t.length) != entry.inlinedText[i])
+            return false;
+    }
+    return true;
+}
+
+void fillPostgresParameters(Translation& t, const QVector<std::uint32_t>& ordinals, QStringView text,
+                            const TokenList& literals) {
+    t.parameters.resize(ordinals.size());
+    QVariant* out = t.parameters.data();
+    for (std::uint32_t ordinal : ordinals)
+        *out++ = literalValue(text, literals[ordinal]);
+}
+
+} // namespace
+
+// Translations of a shape are cached per SchemaTypes object: the backend keeps one object per
+// installed schema and gives a new one when the schema changes.
+Translation translateToPostgres(const QString& oracleSql, const PostgresOptions& options) {
+    thread_local TokenList tokens;
+    thread_local TokenList literals;
+    Translation result;
+    const QStringView text(oracleSql);
+    LexError lexError;
+    bool parameterise = options.parameterise;
+    quint64 hash = 0;
+    if (parameterise) {
+        if (!tokenize(text, literals, lexError, LexMode::LiteralsOnly)) {
+            result.error = lexError.message;
+            result.errorOffset = lexError.offset;
+            return result;
+        }
+        if (qsizetype(literals.size()) > kMaxParameters) {
+            parameterise = false;
+        } else {
+            hash = mix(shapeHash(text, literals), quint64(quintptr(options.types)));
+            hash = mix(hash, options.historyIsMain ? 1 : 0);
+        }
+    }
+    if (parameterise) {
+        std::shared_ptr<const CacheEntry> entry;
+        {
+            ShapeCache& cache = postgresShapeCache();
+            QReadLocker locker(&cache.lock);
+            entry = cache.entries.value(hash);
+        }
+        if (entry && entry->types == options.types && entry->historyIsMain == options.historyIsMain &&
+            hasShape(entry->key, text, literals) && sameInlined(*entry, text, literals)) {
+            result = entry->translation;
+            fillPostgresParameters(result, entry->parameterLiterals, text, literals);
+            return result;
+        }
+    }
+    if (!tokenize(text, tokens, lexError)) {
+        result.error = lexError.message;
+        result.errorOffset = lexError.offset;
+        return result;
+    }
+    try {
+        ast::Arena arena;
+        const ParsedStatement parsed = parseStatement(text, tokens, arena);
+        PostgresPrint print = printForPostgres(text, tokens, *parsed.statement, options, parameterise);
+        result.ok = true;
+        result.kind = print.kind;
+        result.statements = std::move(print.statements);
+        result.writes = print.writes;
+        result.dateColumns = std::move(print.dateColumns);
+        result.dateColumnNames = std::move(print.dateColumnNames);
+        if (parameterise && cacheable(result.kind) && text.size() <= kMaxKeyLength) {
+            auto entry = std::make_shared<CacheEntry>();
+            entry->key = keyOf(text, literals);
+            entry->translation = result;
+            entry->parameterLiterals = print.parameterLiterals;
+            entry->types = options.types;
+            entry->historyIsMain = options.historyIsMain;
+            for (std::uint32_t ordinal : print.inlinedLiterals) {
+                if (entry->inlined.contains(ordinal) || ordinal >= literals.size())
+                    continue;
+                const Token& t = literals[ordinal];
+                entry->inlined.push_back(ordinal);
+                entry->inlinedText.push_back(text.mid(t.start, t.length).toString());
+            }
+            ShapeCache& cache = postgresShapeCache();
+            QWriteLocker locker(&cache.lock);
+            if (cache.entries.size() >= kCacheEntries)
+                cache.entries.clear();
+            cache.entries.insert(hash, std::move(entry));
+        }
+        if (parameterise)
+            fillPostgresParameters(result, print.parameterLiterals, text, literals);
+    } catch (const TranslateError& e) {
+        result = Translation();
+        result.error = e.message;
+        result.errorOffset = e.offset;
+    }
+    return result;
 }
 
 } // namespace oraql

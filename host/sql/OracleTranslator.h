@@ -38,8 +38,8 @@
 // functions keep per-connection state (CURRVAL) and follow the connection's own threading rules.
 
 #include <QString>
-#include <QStringView>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <QVector>
 
@@ -138,9 +138,11 @@ public:
 
 struct PostgresOptions {
     // Print value literals as parameters ($1, $2, ...) and return their values in
-    // Translation::parameters (text, integer, real or null).
+    // Translation::parameters (text, integer, real or null): exactly the values of $1..$N, each
+    // cast in the text to the type its place needs, so they are sent without types.
     bool parameterise = false;
     // Column types of the installed schema; null: every column is taken to be of unknown type.
+    // Parameterised translations are kept per object: give a new one when the schema changes.
     const SchemaTypes* types = nullptr;
     // Unqualified names are the history schema "his", which may then be written (the connection
     // that creates and loads the history copies).

@@ -96,6 +96,11 @@ bool loadSqlCases(const QString& path, QVector<SqlCase>& cases, QString* error) 
             reading = Reading::None;
             continue;
         }
+        if (directive("@engine")) {
+            current->engine = argument("@engine");
+            reading = Reading::None;
+            continue;
+        }
         if (line.startsWith(u'@')) {
             *error = QStringLiteral("%1:%2: unknown directive %3").arg(path).arg(i + 1).arg(line);
             return false;
@@ -166,16 +171,16 @@ QString describeRows(const QStringList& rows) {
     return rows.isEmpty() ? QStringLiteral("(nothing)") : rows.join(u'\n');
 }
 
-void runOnce(SqlTestDb& db, const SqlCase& c, bool parameterise, QStringList& problems) {
+void runOnce(CaseDb& db, const SqlCase& c, bool parameterise, QStringList& problems) {
     const QString mode = parameterise ? QStringLiteral("[parameterised] ") : QStringLiteral("[literal] ");
     QString error;
     db.exec(QStringLiteral("SAVEPOINT sqlcase"), &error);
     for (const QString& s : c.setup) {
-        const SqlTestDb::Result r = db.run(s, false);
+        const CaseDb::Result r = db.run(s, false);
         if (!r.ok)
             problems << mode + QStringLiteral("setup failed: ") + r.error;
     }
-    const SqlTestDb::Result r = db.run(c.statement, parameterise);
+    const CaseDb::Result r = db.run(c.statement, parameterise);
     if (!c.error.isEmpty()) {
         if (r.translated)
             problems << mode + QStringLiteral("expected a translation error containing '%1', got: %2")
@@ -193,14 +198,19 @@ void runOnce(SqlTestDb& db, const SqlCase& c, bool parameterise, QStringList& pr
             problems
                 << mode + QStringLiteral("expected a failure containing '%1', got: %2").arg(c.fails, r.error);
     } else if (!r.ok) {
-        problems << mode + QStringLiteral("failed: ") + r.error + QStringLiteral("\n  SQLite: ") +
+        problems << mode + QStringLiteral("failed: ") + r.error +
+                        (QStringLiteral("\n  ") + db.engine() + QStringLiteral(": ")) +
                         r.translation.statements.join(QStringLiteral(";\n  "));
     } else {
-        const QString sqliteText =
-            QStringLiteral("\n  SQLite: ") + r.translation.statements.join(QStringLiteral(";\n  "));
+        const QString sqliteText = (QStringLiteral("\n  ") + db.engine() + QStringLiteral(": ")) +
+                                   r.translation.statements.join(QStringLiteral(";\n  "));
         QString projectError;
         QStringList rows = project(r.rows, c.columns, &projectError);
         QStringList expected = c.rows;
+        // PostgreSQL names the columns of * as it folds them, in lower case.
+        if (db.engine() != u"sqlite" && r.translation.dateColumns.isEmpty() && !rows.isEmpty() &&
+            !expected.isEmpty() && rows.first().compare(expected.first(), Qt::CaseInsensitive) == 0)
+            rows.first() = expected.first();
         if (c.unordered && rows.size() > 1 && expected.size() > 1) {
             std::sort(rows.begin() + 1, rows.end());
             std::sort(expected.begin() + 1, expected.end());
@@ -221,7 +231,7 @@ void runOnce(SqlTestDb& db, const SqlCase& c, bool parameterise, QStringList& pr
                             QStringLiteral("expected %1 rows written, got %2").arg(c.changes).arg(r.changes) +
                             sqliteText;
         for (const SqlCheck& check : c.checks) {
-            const SqlTestDb::Result cr = db.run(check.query, false);
+            const CaseDb::Result cr = db.run(check.query, false);
             if (!cr.ok)
                 problems << mode + QStringLiteral("check failed: %1: %2").arg(check.query, cr.error);
             else if (cr.rows != check.rows)
@@ -237,8 +247,10 @@ void runOnce(SqlTestDb& db, const SqlCase& c, bool parameterise, QStringList& pr
 
 } // namespace
 
-QStringList runSqlCase(SqlTestDb& db, const SqlCase& c) {
+QStringList runSqlCase(CaseDb& db, const SqlCase& c) {
     QStringList problems;
+    if (!c.engine.isEmpty() && c.engine != db.engine())
+        return problems;
     runOnce(db, c, false, problems);
     runOnce(db, c, true, problems);
     return problems;

@@ -14,6 +14,7 @@
 //   @check <Oracle query on one line>         followed by @rows: what the database then holds
 //   @error <text>                             the translator refuses it with this text
 //   @fails <text>                             it translates but running it fails with this text
+//   @engine <sqlite|postgresql>               the case holds on this engine only
 //
 // Lines starting with '#' are comments. Every case runs twice, with literals in the text and with
 // literals as parameters, each time in a savepoint that is rolled back afterwards.
@@ -44,12 +45,13 @@ struct SqlCase {
     QVector<SqlCheck> checks;
     QString error;
     QString fails;
+    QString engine; // empty: every engine
 };
 
 bool loadSqlCases(const QString& path, QVector<SqlCase>& cases, QString* error);
 
 // Runs one case in both modes; returns an empty list when it passed, else what went wrong.
-QStringList runSqlCase(SqlTestDb& db, const SqlCase& c);
+QStringList runSqlCase(CaseDb& db, const SqlCase& c);
 
 // A database loaded with tests/sql/fixture.sql, shared by the tests of one program.
 SqlTestDb& fixtureDb();

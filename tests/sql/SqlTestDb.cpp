@@ -163,17 +163,19 @@ SqlTestDb::Result SqlTestDb::run(const QString& oracle, bool parameterise) {
     return r;
 }
 
-bool SqlTestDb::loadFixture(const QString& path, QString* error) {
+bool CaseDb::loadFixture(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1").arg(path);
         return false;
     }
     const QString text = QString::fromUtf8(file.readAll());
-    // Sections: Oracle text (translated) and "-- sqlite" text (run as it is).
+    // Sections: Oracle text (translated) and the engines' own text (run as it is on its engine).
     QString oracle;
     QString sqlite;
     bool inSqlite = false;
+    bool inOther = false;
+    const QString ownSection = QStringLiteral("-- ") + engine();
     auto flush = [&]() -> bool {
         for (const QString& s : oraql::splitSqlScript(oracle)) {
             const Result r = run(s);
@@ -190,19 +192,22 @@ bool SqlTestDb::loadFixture(const QString& path, QString* error) {
     };
     for (const QString& line : text.split(u'\n')) {
         const QString t = line.trimmed();
-        if (t == u"-- sqlite") {
+        if (t == ownSection || t == u"-- sqlite" || t == u"-- postgresql") {
             if (!flush())
                 return false;
-            inSqlite = true;
+            inSqlite = t == ownSection;
+            inOther = !inSqlite;
             continue;
         }
         if (t == u"-- oracle") {
             if (!flush())
                 return false;
             inSqlite = false;
+            inOther = false;
             continue;
         }
-        (inSqlite ? sqlite : oracle) += line + u'\n';
+        if (!inOther)
+            (inSqlite ? sqlite : oracle) += line + u'\n';
     }
     return flush();
 }

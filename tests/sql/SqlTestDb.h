@@ -13,20 +13,15 @@
 
 struct sqlite3;
 
-class SqlTestDb {
+// What the case runner needs of a database: translate and run Oracle text, run the engine's own
+// text, and load the fixture.
+class CaseDb {
 public:
-    SqlTestDb();
-    ~SqlTestDb();
-    SqlTestDb(const SqlTestDb&) = delete;
-    SqlTestDb& operator=(const SqlTestDb&) = delete;
-
-    sqlite3* handle() const { return db_; }
-    bool ok() const { return error_.isEmpty(); }
-    QString error() const { return error_; }
+    virtual ~CaseDb() = default;
 
     struct Result {
         bool translated = false; // the translator accepted the text
-        bool ok = false;         // and SQLite ran every statement
+        bool ok = false;         // and the engine ran every statement
         QString error;
         QStringList rows; // header first, for statements that return rows
         int changes = 0;  // rows written by all statements
@@ -34,14 +29,35 @@ public:
     };
 
     // Translates `oracle` (with or without parameters) and runs every resulting statement.
-    Result run(const QString& oracle, bool parameterise = false);
+    virtual Result run(const QString& oracle, bool parameterise = false) = 0;
+    // Runs the engine's own text as is.
+    virtual bool exec(const QString& native, QString* error = nullptr) = 0;
+    // "sqlite" or "postgresql": the name of the fixture's sections in the engine's own text and of
+    // the @engine line of a case.
+    virtual QString engine() const = 0;
+
+    // Loads a fixture file: Oracle statements ending with ';' at the end of a line, translated;
+    // the lines between "-- sqlite" (or "-- postgresql") and "-- oracle" are the engine's own
+    // text, run as they are on that engine only.
+    bool loadFixture(const QString& path, QString* error);
+};
+
+class SqlTestDb : public CaseDb {
+public:
+    SqlTestDb();
+    ~SqlTestDb() override;
+    SqlTestDb(const SqlTestDb&) = delete;
+    SqlTestDb& operator=(const SqlTestDb&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    bool ok() const { return error_.isEmpty(); }
+    QString error() const { return error_; }
+
+    Result run(const QString& oracle, bool parameterise = false) override;
     // Runs SQLite text as is, binding `parameters` to ?1..?N.
     Result runSqlite(const QString& sql, const QVector<QVariant>& parameters = {});
-    // Loads a fixture file: Oracle statements ending with ';' at the end of a line, translated;
-    // the lines between "-- sqlite" and "-- oracle" are SQLite, run as they are.
-    bool loadFixture(const QString& path, QString* error);
-
-    bool exec(const QString& sqlite, QString* error = nullptr);
+    bool exec(const QString& sqlite, QString* error = nullptr) override;
+    QString engine() const override { return QStringLiteral("sqlite"); }
 
     // The folder of the test data: $QUORLITH_TEST_SOURCE_DIR/tests/sql, else this source folder.
     static QString dataDir();

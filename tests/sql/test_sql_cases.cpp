@@ -2,6 +2,7 @@
 // Oracle-semantics cases, each translated, run on SQLite against the
 // fixture and checked by the rows it returns or writes.
 
+#include "PgTestDb.h"
 #include "SqlCases.h"
 
 #include <QDir>
@@ -19,9 +20,7 @@ QVector<SqlCase> loadCases(const char* file) {
     return cases;
 }
 
-void runGroup(const char* file, const QString& group) {
-    SqlTestDb& db = fixtureDb();
-    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+void runGroupOn(CaseDb& db, const char* file, const QString& group) {
     int ran = 0;
     for (const SqlCase& c : loadCases(file)) {
         if (c.group != group)
@@ -33,6 +32,23 @@ void runGroup(const char* file, const QString& group) {
                                         << problems.join(u'\n').toStdString();
     }
     EXPECT_GT(ran, 0) << "no cases in group " << group.toStdString();
+}
+
+void runGroup(const char* file, const QString& group) {
+    SqlTestDb& db = fixtureDb();
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    runGroupOn(db, file, group);
+}
+
+void runGroupOnPostgres(const char* file, const QString& group) {
+    PgTestDb* db = postgresFixtureDb();
+    if (!db) {
+        if (PgTestDb::required())
+            FAIL() << PgTestDb::unavailableReason().toStdString();
+        GTEST_SKIP() << PgTestDb::unavailableReason().toStdString();
+    }
+    ASSERT_TRUE(db->ok()) << db->error().toStdString();
+    runGroupOn(*db, file, group);
 }
 
 } // namespace
@@ -51,6 +67,14 @@ TEST_P(SemanticsCases, RunAsOracleWould) {
 
 INSTANTIATE_TEST_SUITE_P(Oracle, SemanticsCases, ::testing::ValuesIn(kSemanticsGroups));
 
+class PostgresSemanticsCases : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PostgresSemanticsCases, RunAsOracleWould) {
+    runGroupOnPostgres("semantics.cases", QString::fromLatin1(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Oracle, PostgresSemanticsCases, ::testing::ValuesIn(kSemanticsGroups));
+
 const char* const kCorpusGroups[] = {
     "login",         "registration",  "community",        "floor-plans",         "surveying",
     "permit-load",   "permit-commit", "developer-copies", "spot-sale",           "permit-delete",
@@ -65,6 +89,14 @@ TEST_P(CorpusCases, RunWithTheRowsOracleGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(System, CorpusCases, ::testing::ValuesIn(kCorpusGroups));
+
+class PostgresCorpusCases : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PostgresCorpusCases, RunWithTheRowsOracleGives) {
+    runGroupOnPostgres("corpus.cases", QString::fromLatin1(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(System, PostgresCorpusCases, ::testing::ValuesIn(kCorpusGroups));
 
 TEST(SqlCaseFiles, EveryCaseBelongsToAGroupThatRuns) {
     auto check = [](const char* file, const auto& groups) {
