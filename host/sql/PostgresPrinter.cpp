@@ -1172,36 +1172,7 @@ private:
     }
 
     void printFunction(const FunctionCall* f) {
-        const FnInfo* info = lookupFunction(f->name);
-        if (info && f->schema.present()) {
-            if (info->fn != Fn::Getpagerowids || schemaOf(f->schema) != SchemaId::Main)
-                info = nullptr;
-        }
-        if (!info) {
-            const QString name = f->schema.present()
-                                     ? f->schema.text.toString() + u'.' + f->name.text.toString()
-                                     : f->name.text.toString();
-            fail(f->begin, QStringLiteral("unknown function %1").arg(name));
-        }
-        const int argc = int(f->args.count) + (f->star ? 1 : 0);
-        if (argc < info->minArgs || argc > info->maxArgs) {
-            if (info->minArgs == info->maxArgs)
-                fail(f->begin, QStringLiteral("%1 takes %2 argument(s), not %3")
-                                   .arg(f->name.text)
-                                   .arg(info->minArgs)
-                                   .arg(argc));
-            fail(f->begin, QStringLiteral("%1 takes %2 to %3 arguments, not %4")
-                               .arg(f->name.text)
-                               .arg(info->minArgs)
-                               .arg(info->maxArgs)
-                               .arg(argc));
-        }
-        if (f->star && info->fn != Fn::Count)
-            fail(f->begin, QStringLiteral("only count accepts *"));
-        if (f->distinct && !isAggregate(info->fn))
-            fail(f->begin, QStringLiteral("DISTINCT is only allowed in aggregate functions"));
-        if (f->trimSyntax && info->fn != Fn::Trim)
-            fail(f->begin, QStringLiteral("unexpected FROM in the arguments of %1").arg(f->name.text));
+        const FnInfo* info = &checkedFunction(text_, f);
         const Ty N = Ty::Number;
         const Ty T = Ty::Text;
         const Ty D = Ty::Date;
@@ -1974,20 +1945,8 @@ private:
 
     void printMerge(const MergeStatement& st) {
         checkWritable(st.target, "MERGE INTO");
+        checkMergeUpdates(text_, st);
         ScopeGuard scope(*this, tableScope(text_, st.target, st.targetAlias, st.source));
-        const Ident& targetName = st.targetAlias.present() ? st.targetAlias : st.target.name;
-        if (st.hasUpdate) {
-            QVarLengthArray<const ColumnRef*, 16> onColumns;
-            collectColumns(st.on, onColumns);
-            for (const Assignment& a : st.updates)
-                for (const Ident& col : a.columns)
-                    for (const ColumnRef* ref : onColumns)
-                        if (sameName(ref->column(), col) &&
-                            (!ref->table() || sameName(*ref->table(), targetName)))
-                            fail(col.offset,
-                                 QStringLiteral("MERGE cannot update %1, a column of its ON condition")
-                                     .arg(col.text));
-        }
         put("MERGE INTO ");
         putObject(st.target);
         if (st.targetAlias.present()) {
@@ -2130,28 +2089,7 @@ private:
     }
 
     void printCreateTable(const CreateTableStatement& st) {
-        const TableConstraint* pk = nullptr;
-        for (const TableConstraint& c : st.constraints) {
-            if (c.kind != ConstraintKind::PrimaryKey)
-                continue;
-            if (pk)
-                fail(st.begin, QStringLiteral("a table has only one primary key"));
-            pk = &c;
-        }
-        int inlinePk = 0;
-        for (const ColumnDef& col : st.columns)
-            inlinePk += col.primaryKey ? 1 : 0;
-        if (inlinePk > 1 || (inlinePk == 1 && pk))
-            fail(st.begin, QStringLiteral("a table has only one primary key"));
-        if (pk)
-            for (const Ident& name : pk->columns) {
-                bool known = false;
-                for (const ColumnDef& col : st.columns)
-                    known = known || sameName(col.name, name);
-                if (!known)
-                    fail(name.offset,
-                         QStringLiteral("primary key column %1 is not a column of the table").arg(name.text));
-            }
+        checkPrimaryKey(text_, st);
         put("CREATE TABLE ");
         putObject(st.table);
         put(" (");
@@ -2192,11 +2130,7 @@ private:
     void printCreateSequence(const CreateSequenceStatement& st) {
         if (schemaOf(st.sequence.schema) == SchemaId::His)
             fail(st.sequence.schema.offset, QStringLiteral("schema his is read only: it has no sequences"));
-        std::int64_t start = st.start;
-        if (!st.hasStart)
-            start = st.increment > 0 ? (st.hasMin ? st.minValue : 1) : (st.hasMax ? st.maxValue : -1);
-        if ((st.hasMin && start < st.minValue) || (st.hasMax && start > st.maxValue))
-            fail(st.begin, QStringLiteral("START WITH lies outside MINVALUE and MAXVALUE"));
+        const std::int64_t start = sequenceStart(text_, st);
         put("CREATE SEQUENCE ");
         putObject(st.sequence);
         put(" INCREMENT BY ");
