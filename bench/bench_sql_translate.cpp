@@ -1,6 +1,7 @@
 // Translation throughput over the corpus of the system's statements (MB/s of Oracle SQL text, one
-// core), and a batch of unit inserts as the data service runs it: translated through the shape
-// cache onto one prepared statement per shape, against SQLite alone on the same statements.
+// core; printed for SQLite and for PostgreSQL), and a batch of unit inserts as the data service runs it:
+// translated through the shape cache onto one prepared statement per shape, against SQLite alone on the same
+// statements.
 //
 // The corpus is tests/sql/corpus.cases, found beside this file's source (or under
 // $QUORLITH_TEST_SOURCE_DIR).
@@ -106,6 +107,72 @@ void BM_TranslateCorpusParameterisedCached(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * corpusBytes());
 }
 BENCHMARK(BM_TranslateCorpusParameterisedCached)->Unit(benchmark::kMillisecond);
+
+// ----- PostgreSQL printing (no server: the text only) ---------------------------------------------
+
+// The column classes a PostgreSQL backend reads from the installed schema: every name ending in
+// SN, FLAG or MJ a number, the others text, as the system's schema mostly has them.
+class GuessedTypes : public oraql::SchemaTypes {
+public:
+    oraql::ColumnClass columnClass(QStringView, QStringView, QStringView column) const override {
+        if (column.endsWith(u"SN") || column.endsWith(u"FLAG") || column.contains(u"MJ"))
+            return oraql::ColumnClass::Number;
+        if (column.contains(u"DATE"))
+            return oraql::ColumnClass::Date;
+        return oraql::ColumnClass::Text;
+    }
+};
+
+void BM_TranslateCorpusPostgres(benchmark::State& state) {
+    const QStringList& statements = corpus();
+    const GuessedTypes types;
+    oraql::PostgresOptions options;
+    options.types = &types;
+    int failures = 0;
+    for (auto _ : state) {
+        for (const QString& s : statements) {
+            const oraql::Translation t = oraql::translateToPostgres(s, options);
+            failures += t.ok ? 0 : 1;
+            benchmark::DoNotOptimize(t.statements);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * corpusBytes());
+    state.counters["statements"] = double(statements.size());
+    state.counters["errors"] = double(failures) / double(state.iterations());
+}
+BENCHMARK(BM_TranslateCorpusPostgres)->Unit(benchmark::kMillisecond);
+
+void BM_TranslateCorpusPostgresParameterisedCold(benchmark::State& state) {
+    const QStringList& statements = corpus();
+    const GuessedTypes types;
+    oraql::PostgresOptions options;
+    options.parameterise = true;
+    options.types = &types;
+    for (auto _ : state) {
+        oraql::clearTranslationCache();
+        for (const QString& s : statements)
+            benchmark::DoNotOptimize(oraql::translateToPostgres(s, options));
+    }
+    state.SetBytesProcessed(state.iterations() * corpusBytes());
+}
+BENCHMARK(BM_TranslateCorpusPostgresParameterisedCold)->Unit(benchmark::kMillisecond);
+
+void BM_TranslateCorpusPostgresParameterisedCached(benchmark::State& state) {
+    const QStringList& statements = corpus();
+    const GuessedTypes types;
+    oraql::PostgresOptions options;
+    options.parameterise = true;
+    options.types = &types;
+    oraql::clearTranslationCache();
+    for (const QString& s : statements)
+        oraql::translateToPostgres(s, options);
+    for (auto _ : state) {
+        for (const QString& s : statements)
+            benchmark::DoNotOptimize(oraql::translateToPostgres(s, options));
+    }
+    state.SetBytesProcessed(state.iterations() * corpusBytes());
+}
+BENCHMARK(BM_TranslateCorpusPostgresParameterisedCached)->Unit(benchmark::kMillisecond);
 
 // ----- a permit's units as one batch ------------------------------------------------------------
 
@@ -315,6 +382,26 @@ void BM_UnitBatchTranslateOnly(benchmark::State& state) {
             benchmark::DoNotOptimize(oraql::translateToSqlite(s, options));
 }
 BENCHMARK(BM_UnitBatchTranslateOnly)->Unit(benchmark::kMillisecond);
+
+// The same batch printed for PostgreSQL (cache warm), what the PostgreSQL backend pays before it
+// sends a statement.
+void BM_UnitBatchTranslateOnlyPostgres(benchmark::State& state) {
+    const GuessedTypes types;
+    oraql::PostgresOptions options;
+    options.parameterise = true;
+    options.types = &types;
+    const QStringList& batch = unitBatch();
+    int failures = 0;
+    for (auto _ : state)
+        for (const QString& s : batch) {
+            const oraql::Translation t = oraql::translateToPostgres(s, options);
+            failures += t.ok ? 0 : 1;
+            benchmark::DoNotOptimize(t.statements);
+        }
+    state.counters["statements"] = double(batch.size());
+    state.counters["failures"] = double(failures) / double(state.iterations());
+}
+BENCHMARK(BM_UnitBatchTranslateOnlyPostgres)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

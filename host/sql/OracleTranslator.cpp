@@ -418,12 +418,19 @@ bool sameInlined(const CacheEntry& entry, QStringView text, const TokenList& lit
     return true;
 }
 
+// A number with a fraction goes as its text: the server reads it as the exact decimal it is,
+// where a double would not be (2.675).
 void fillPostgresParameters(Translation& t, const QVector<std::uint32_t>& ordinals, QStringView text,
                             const TokenList& literals) {
     t.parameters.resize(ordinals.size());
     QVariant* out = t.parameters.data();
-    for (std::uint32_t ordinal : ordinals)
-        *out++ = literalValue(text, literals[ordinal]);
+    for (std::uint32_t ordinal : ordinals) {
+        const Token& literal = literals[ordinal];
+        QVariant v = literalValue(text, literal);
+        if (v.typeId() == QMetaType::Double)
+            v = QVariant(text.mid(literal.start, literal.length).toString());
+        *out++ = std::move(v);
+    }
 }
 
 } // namespace
@@ -431,8 +438,20 @@ void fillPostgresParameters(Translation& t, const QVector<std::uint32_t>& ordina
 // Translations of a shape are cached per SchemaTypes object: the backend keeps one object per
 // installed schema and gives a new one when the schema changes.
 Translation translateToPostgres(const QString& oracleSql, const PostgresOptions& options) {
-    thread_local TokenList tokens;
-    thread_local TokenList literals;
+    // The printer calls this again for the query inside GETPAGEROWIDS: that call has lists of
+    // its own, as the outer printing still reads its tokens.
+    thread_local int depth = 0;
+    thread_local TokenList outerTokens;
+    thread_local TokenList outerLiterals;
+    TokenList innerTokens;
+    TokenList innerLiterals;
+    TokenList& tokens = depth == 0 ? outerTokens : innerTokens;
+    TokenList& literals = depth == 0 ? outerLiterals : innerLiterals;
+    struct Depth {
+        int& d;
+        explicit Depth(int& v) : d(v) { ++d; }
+        ~Depth() { --d; }
+    } nested(depth);
     Translation result;
     const QStringView text(oracleSql);
     LexError lexError;

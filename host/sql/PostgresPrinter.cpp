@@ -871,7 +871,11 @@ private:
             return;
         }
         if (as == Ty::Text) {
-            printExpr(e, PrecAbove, Want::Text);
+            const Ty t = tyOf(e);
+            if (t == Ty::Number || t == Ty::Date)
+                printText(e);
+            else
+                printExpr(e, PrecAbove, Want::Text);
             return;
         }
         printAs(e, as, PrecAbove);
@@ -1168,36 +1172,7 @@ private:
     }
 
     void printFunction(const FunctionCall* f) {
-        const FnInfo* info = lookupFunction(f->name);
-        if (info && f->schema.present()) {
-            if (info->fn != Fn::Getpagerowids || schemaOf(f->schema) != SchemaId::Main)
-                info = nullptr;
-        }
-        if (!info) {
-            const QString name = f->schema.present()
-                                     ? f->schema.text.toString() + u'.' + f->name.text.toString()
-                                     : f->name.text.toString();
-            fail(f->begin, QStringLiteral("unknown function %1").arg(name));
-        }
-        const int argc = int(f->args.count) + (f->star ? 1 : 0);
-        if (argc < info->minArgs || argc > info->maxArgs) {
-            if (info->minArgs == info->maxArgs)
-                fail(f->begin, QStringLiteral("%1 takes %2 argument(s), not %3")
-                                   .arg(f->name.text)
-                                   .arg(info->minArgs)
-                                   .arg(argc));
-            fail(f->begin, QStringLiteral("%1 takes %2 to %3 arguments, not %4")
-                               .arg(f->name.text)
-                               .arg(info->minArgs)
-                               .arg(info->maxArgs)
-                               .arg(argc));
-        }
-        if (f->star && info->fn != Fn::Count)
-            fail(f->begin, QStringLiteral("only count accepts *"));
-        if (f->distinct && !isAggregate(info->fn))
-            fail(f->begin, QStringLiteral("DISTINCT is only allowed in aggregate functions"));
-        if (f->trimSyntax && info->fn != Fn::Trim)
-            fail(f->begin, QStringLiteral("unexpected FROM in the arguments of %1").arg(f->name.text));
+        const FnInfo* info = &checkedFunction(text_, f);
         const Ty N = Ty::Number;
         const Ty T = Ty::Text;
         const Ty D = Ty::Date;
@@ -1474,9 +1449,11 @@ private:
         if (!joins.items.isEmpty()) {
             put(" FROM ");
             bool first = true;
+            // With LEFT JOINs after them, the tables are one chain: a join condition may name any
+            // table before it.
             for (int i : joins.plain) {
                 if (!first)
-                    put(", ");
+                    put(joins.joins.isEmpty() ? ", " : " CROSS JOIN ");
                 first = false;
                 printTableRef(joins.items[i]);
             }
@@ -1517,9 +1494,34 @@ private:
         QString name;
     };
 
-    void printSelectList(const SelectQuery* s, QVector<ItemInfo>* info) {
+    // The name a result column gets. At the top of a SELECT statement the headings are the ones
+    // the SQLite printer gives (aliases as written, column names and expression texts upper
+    // case); inside a statement (subqueries, views) names are folded as PostgreSQL folds them,
+    // so that the query around can name them.
+    void putItemName(const SelectItem& item, bool top) {
+        if (item.alias.present()) {
+            if (top)
+                putQuotedName(item.alias.text);
+            else
+                putIdent(item.alias);
+            return;
+        }
+        if (item.expr->kind == ExprKind::Column) {
+            if (top)
+                putQuotedName(normalName(static_cast<const ColumnRef*>(item.expr)->column()));
+            else
+                putIdent(static_cast<const ColumnRef*>(item.expr)->column());
+            return;
+        }
+        putQuotedName(headingOf(text_, item.expr));
+    }
+
+    void printSelectList(const SelectQuery* s, QVector<ItemInfo>* info, bool top) {
         bool first = true;
         ++rownumAllowed_;
+        int itemIndex = 0;
+        // Taken here: the subqueries of the items fill no columns.
+        const QVector<Ty>* const itemTypes = std::exchange(itemTypes_, nullptr);
         for (const SelectItem& item : s->items) {
             if (!first)
                 put(", ");
@@ -1533,27 +1535,29 @@ private:
                 }
                 put(u'*');
                 ii.star = true;
-            } else if (item.alias.present()) {
-                printItem(item.expr);
-                put(" AS ");
-                // As written: the heading is the one the SQLite printer gives.
-                ii.name = item.alias.text.toString();
-                putQuotedName(ii.name);
-            } else if (item.expr->kind == ExprKind::Column &&
-                       !static_cast<const ColumnRef*>(item.expr)->outerJoin) {
-                printItem(item.expr);
-                const Ident& column = static_cast<const ColumnRef*>(item.expr)->column();
-                ii.name = column.text.toString();
-                put(" AS ");
-                putQuotedName(normalName(column));
             } else {
-                ++inline_;
-                printItem(item.expr);
-                --inline_;
-                ii.name = headingOf(text_, item.expr);
-                put(" AS ");
-                putQuotedName(ii.name);
+                const Ty want =
+                    itemTypes && itemIndex < itemTypes->size() ? (*itemTypes)[itemIndex] : Ty::Unknown;
+                const bool heading = !item.alias.present() && item.expr->kind != ExprKind::Column;
+                // The heading shows the expression's text, so its literals are part of the shape.
+                if (heading)
+                    ++inline_;
+                if (want != Ty::Unknown)
+                    printAs(item.expr, want);
+                else
+                    printItem(item.expr);
+                if (heading)
+                    --inline_;
+                ii.name = item.alias.present() ? item.alias.text.toString()
+                          : item.expr->kind == ExprKind::Column
+                              ? static_cast<const ColumnRef*>(item.expr)->column().text.toString()
+                              : headingOf(text_, item.expr);
+                if (top || item.alias.present() || item.expr->kind != ExprKind::Column) {
+                    put(" AS ");
+                    putItemName(item, top);
+                }
             }
+            ++itemIndex;
             if (!ii.star)
                 ii.date = tyOf(item.expr) == Ty::Date;
             if (info)
@@ -1602,8 +1606,9 @@ private:
                 put(", ");
             first = false;
             const Expr* target = orderTarget(o.expr, owner);
-            const bool text = !compound && target && tyOf(target) == Ty::Text;
-            if (text && target != o.expr && o.expr->kind == ExprKind::Number) {
+            // DISTINCT sorts only by what it selects: there text keeps the server's order.
+            const bool text = !compound && target && !(owner && owner->distinct) && tyOf(target) == Ty::Text;
+            if (text && target != o.expr) {
                 put("convert_to(");
                 printText(target);
                 put(kGbk);
@@ -1626,7 +1631,8 @@ private:
         --inline_;
     }
 
-    void printSelect(const SelectQuery* s, QVector<ItemInfo>* info) {
+    void printSelect(const SelectQuery* s, QVector<ItemInfo>* info, bool top) {
+        const QVector<Ty>* itemTypes = std::exchange(itemTypes_, nullptr);
         ScopeGuard scope(*this, selectScope(s));
         const SelectPlan plan = planSelect(s);
         const bool wrapForLimit =
@@ -1634,7 +1640,8 @@ private:
         put("SELECT ");
         if (s->distinct)
             put("DISTINCT ");
-        printSelectList(s, info);
+        itemTypes_ = itemTypes;
+        printSelectList(s, info, top);
         if (wrapForLimit) {
             // Oracle numbers rows before it groups and sorts them: limit the rows first.
             QVarLengthArray<const TableRef*, 8> items;
@@ -1681,16 +1688,21 @@ private:
         }
     }
 
-    void printQuery(const Query* q, QVector<ItemInfo>* info) {
+    void printQuery(const Query* q, QVector<ItemInfo>* info, bool top = false) {
         if (q->kind == QueryKind::Select) {
-            printSelect(static_cast<const SelectQuery*>(q), info);
+            printSelect(static_cast<const SelectQuery*>(q), info, top);
             return;
         }
+        const QVector<Ty>* itemTypes = std::exchange(itemTypes_, nullptr);
         auto* c = static_cast<const CompoundQuery*>(q);
         const Query* first = c;
         while (first->kind == QueryKind::Compound)
             first = static_cast<const CompoundQuery*>(first)->members[0];
         const auto* firstSelect = static_cast<const SelectQuery*>(first);
+        // A compound ordered by text is sorted around it: its ORDER BY names only columns.
+        const bool sortAround = compoundOrdersText(c->orderBy, firstSelect);
+        if (sortAround)
+            put("SELECT * FROM (");
         for (std::uint32_t i = 0; i < c->members.count; ++i) {
             if (i > 0) {
                 switch (c->ops[i - 1]) {
@@ -1713,7 +1725,8 @@ private:
             QVector<ItemInfo> memberInfo;
             if (wrap)
                 put(u'(');
-            printQuery(m, info ? &memberInfo : nullptr);
+            itemTypes_ = itemTypes;
+            printQuery(m, info ? &memberInfo : nullptr, top && i == 0);
             if (wrap)
                 put(u')');
             if (info) {
@@ -1726,11 +1739,40 @@ private:
             }
         }
         ScopeGuard scope(*this, selectScope(firstSelect));
-        printCompoundOrderBy(c->orderBy, firstSelect);
+        if (sortAround)
+            put(") AS ora_sorted");
+        printCompoundOrderBy(c->orderBy, firstSelect, sortAround, top);
+    }
+
+    int compoundPosition(const OrderItem& o, const SelectQuery* owner) {
+        if (o.expr->kind == ExprKind::Number)
+            return static_cast<const NumberLit*>(o.expr)->text.toInt();
+        if (o.expr->kind != ExprKind::Column)
+            return 0;
+        const Ident& name = static_cast<const ColumnRef*>(o.expr)->column();
+        for (std::uint32_t i = 0; i < owner->items.count; ++i) {
+            const SelectItem& item = owner->items[i];
+            if (item.alias.present() ? sameName(item.alias, name)
+                                     : item.expr->kind == ExprKind::Column &&
+                                           sameName(static_cast<const ColumnRef*>(item.expr)->column(), name))
+                return int(i) + 1;
+        }
+        return 0;
+    }
+
+    bool compoundOrdersText(const List<OrderItem>& items, const SelectQuery* owner) {
+        ScopeGuard scope(*this, selectScope(owner));
+        for (const OrderItem& o : items) {
+            const int p = compoundPosition(o, owner);
+            if (p >= 1 && p <= int(owner->items.count) && owner->items[p - 1].expr->kind != ExprKind::Star &&
+                tyOf(owner->items[p - 1].expr) == Ty::Text)
+                return true;
+        }
+        return false;
     }
 
     // A compound is ordered by its result columns: by position, the text ones by GBK codes.
-    void printCompoundOrderBy(const List<OrderItem>& items, const SelectQuery* owner) {
+    void printCompoundOrderBy(const List<OrderItem>& items, const SelectQuery* owner, bool sorted, bool top) {
         if (items.empty())
             return;
         put(" ORDER BY ");
@@ -1740,27 +1782,20 @@ private:
             if (!first)
                 put(", ");
             first = false;
-            int position = 0;
-            if (o.expr->kind == ExprKind::Number) {
-                position = static_cast<const NumberLit*>(o.expr)->text.toInt();
+            const int position = compoundPosition(o, owner);
+            if (o.expr->kind == ExprKind::Number)
                 noteInlined(static_cast<const NumberLit*>(o.expr)->literal);
-            } else {
-                for (std::uint32_t i = 0; i < owner->items.count && position == 0; ++i) {
-                    const SelectItem& item = owner->items[i];
-                    if (o.expr->kind != ExprKind::Column)
-                        break;
-                    const Ident& name = static_cast<const ColumnRef*>(o.expr)->column();
-                    if (item.alias.present()
-                            ? sameName(item.alias, name)
-                            : item.expr->kind == ExprKind::Column &&
-                                  sameName(static_cast<const ColumnRef*>(item.expr)->column(), name))
-                        position = int(i) + 1;
-                }
-            }
             if (position < 1 || position > int(owner->items.count))
                 fail(o.expr->begin,
                      QStringLiteral("ORDER BY of a compound query must name one of its columns"));
-            put(QString::number(position));
+            const SelectItem& item = owner->items[position - 1];
+            if (sorted && item.expr->kind != ExprKind::Star && tyOf(item.expr) == Ty::Text) {
+                put("convert_to(ora_sorted.");
+                putItemName(item, top);
+                put(kGbk);
+            } else {
+                put(QString::number(position));
+            }
             const bool nullsFirst =
                 o.nulls == NullsOrder::First || (o.nulls == NullsOrder::Default && o.desc);
             put(o.desc ? " DESC" : " ASC");
@@ -1775,7 +1810,7 @@ private:
 
     void printSelectStatement(const SelectStatement& st) {
         QVector<ItemInfo> info;
-        printQuery(st.query, &info);
+        printQuery(st.query, &info, true);
         endStatement();
         bool anyStar = false;
         for (const ItemInfo& i : info) {
@@ -1828,7 +1863,13 @@ private:
             printColumnList(st.columns);
         if (st.query) {
             put(u' ');
+            QVector<Ty> types;
+            if (types_ && !st.columns.empty())
+                for (const Ident& c : st.columns)
+                    types.push_back(columnTy(st.table, c));
+            itemTypes_ = types.isEmpty() ? nullptr : &types;
             printSubquery(st.query);
+            itemTypes_ = nullptr;
         } else {
             put(" VALUES (");
             for (std::uint32_t i = 0; i < st.values.count; ++i) {
@@ -1904,20 +1945,8 @@ private:
 
     void printMerge(const MergeStatement& st) {
         checkWritable(st.target, "MERGE INTO");
+        checkMergeUpdates(text_, st);
         ScopeGuard scope(*this, tableScope(text_, st.target, st.targetAlias, st.source));
-        const Ident& targetName = st.targetAlias.present() ? st.targetAlias : st.target.name;
-        if (st.hasUpdate) {
-            QVarLengthArray<const ColumnRef*, 16> onColumns;
-            collectColumns(st.on, onColumns);
-            for (const Assignment& a : st.updates)
-                for (const Ident& col : a.columns)
-                    for (const ColumnRef* ref : onColumns)
-                        if (sameName(ref->column(), col) &&
-                            (!ref->table() || sameName(*ref->table(), targetName)))
-                            fail(col.offset,
-                                 QStringLiteral("MERGE cannot update %1, a column of its ON condition")
-                                     .arg(col.text));
-        }
         put("MERGE INTO ");
         putObject(st.target);
         if (st.targetAlias.present()) {
@@ -2060,28 +2089,7 @@ private:
     }
 
     void printCreateTable(const CreateTableStatement& st) {
-        const TableConstraint* pk = nullptr;
-        for (const TableConstraint& c : st.constraints) {
-            if (c.kind != ConstraintKind::PrimaryKey)
-                continue;
-            if (pk)
-                fail(st.begin, QStringLiteral("a table has only one primary key"));
-            pk = &c;
-        }
-        int inlinePk = 0;
-        for (const ColumnDef& col : st.columns)
-            inlinePk += col.primaryKey ? 1 : 0;
-        if (inlinePk > 1 || (inlinePk == 1 && pk))
-            fail(st.begin, QStringLiteral("a table has only one primary key"));
-        if (pk)
-            for (const Ident& name : pk->columns) {
-                bool known = false;
-                for (const ColumnDef& col : st.columns)
-                    known = known || sameName(col.name, name);
-                if (!known)
-                    fail(name.offset,
-                         QStringLiteral("primary key column %1 is not a column of the table").arg(name.text));
-            }
+        checkPrimaryKey(text_, st);
         put("CREATE TABLE ");
         putObject(st.table);
         put(" (");
@@ -2122,11 +2130,7 @@ private:
     void printCreateSequence(const CreateSequenceStatement& st) {
         if (schemaOf(st.sequence.schema) == SchemaId::His)
             fail(st.sequence.schema.offset, QStringLiteral("schema his is read only: it has no sequences"));
-        std::int64_t start = st.start;
-        if (!st.hasStart)
-            start = st.increment > 0 ? (st.hasMin ? st.minValue : 1) : (st.hasMax ? st.maxValue : -1);
-        if ((st.hasMin && start < st.minValue) || (st.hasMax && start > st.maxValue))
-            fail(st.begin, QStringLiteral("START WITH lies outside MINVALUE and MAXVALUE"));
+        const std::int64_t start = sequenceStart(text_, st);
         put("CREATE SEQUENCE ");
         putObject(st.sequence);
         put(" INCREMENT BY ");
@@ -2177,42 +2181,51 @@ private:
         endStatement();
     }
 
+    // The column keeps its rows: numbers become their Oracle text, texts the numbers they hold
+    // (an error for one that holds none, as in Oracle).
     void printAlterTableModify(const AlterTableModifyStatement& st) {
         checkWritable(st.table, "ALTER TABLE");
+        for (const ColumnDef& col : st.columns)
+            if (col.defaultValue || col.notNull || col.primaryKey || col.unique || col.check)
+                fail(col.name.offset,
+                     QStringLiteral("ALTER TABLE ... MODIFY can only change the type of a column "
+                                    "(%1)")
+                         .arg(col.name.text));
         put("ALTER TABLE ");
         putObject(st.table);
         bool first = true;
         for (const ColumnDef& col : st.columns) {
-            if (col.primaryKey || col.unique || col.check)
-                fail(
-                    col.name.offset,
-                    QStringLiteral("ALTER TABLE ... MODIFY changes the type, default and NOT NULL of %1 only")
-                        .arg(col.name.text));
-            auto clause = [&]() {
-                if (!first)
-                    put(u',');
-                first = false;
-                put(" ALTER COLUMN ");
+            const Ty from = columnTy(st.table, col.name);
+            const Ty to = tyOfType(col.type);
+            if (from != Ty::Unknown && to != Ty::Unknown && from != to &&
+                !((from == Ty::Number && to == Ty::Text) || (from == Ty::Text && to == Ty::Number)))
+                fail(col.type.begin,
+                     QStringLiteral("ALTER TABLE ... MODIFY cannot turn the %1 column %2 into %3")
+                         .arg(from == Ty::Date   ? QStringLiteral("DATE")
+                              : from == Ty::Text ? QStringLiteral("VARCHAR2")
+                                                 : QStringLiteral("NUMBER"),
+                              col.name.text, col.type.name.text.toString().toUpper()));
+            if (!first)
+                put(u',');
+            first = false;
+            put(" ALTER COLUMN ");
+            putIdent(col.name);
+            put(" TYPE ");
+            printType(col.type);
+            put(" USING ");
+            if (from == Ty::Number && to == Ty::Text) {
+                put("ora.num_text(");
                 putIdent(col.name);
-            };
-            if (col.type.name.present()) {
-                clause();
-                put(" TYPE ");
-                printType(col.type);
-                put(" USING ");
+                put(u')');
+            } else if (from == Ty::Text && to == Ty::Number) {
+                put("ora.to_number(");
                 putIdent(col.name);
-                put("::");
-                printType(col.type);
+                put(u')');
+            } else {
+                putIdent(col.name);
             }
-            if (col.defaultValue) {
-                clause();
-                put(" SET");
-                printDefault(col.defaultValue, tyOfType(col.type));
-            }
-            if (col.notNull) {
-                clause();
-                put(" SET NOT NULL");
-            }
+            put("::");
+            printType(col.type);
         }
         endStatement();
     }
@@ -2271,6 +2284,8 @@ private:
     int outerMarksAllowed_ = 0;
     int derivedCount_ = 0;
     QVector<Scope> scopes_;
+    // INSERT ... SELECT: the types of the target's columns, for the select list that fills them.
+    const QVector<Ty>* itemTypes_ = nullptr;
 };
 
 } // namespace

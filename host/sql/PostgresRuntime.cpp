@@ -138,12 +138,55 @@ $$)"),
             "CREATE OR REPLACE FUNCTION ora.replace(s text, a text, b text) RETURNS text LANGUAGE sql "
             "IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(CASE WHEN a IS NULL THEN s ELSE replace(s, a, "
             "coalesce(b, '')) END, '') $$"),
+        // LPAD and RPAD count display columns: East Asian wide characters take two.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.char_width(c text) RETURNS int
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+SELECT CASE WHEN ascii(c) BETWEEN 4352 AND 4447 OR ascii(c) BETWEEN 11904 AND 42191
+    OR ascii(c) BETWEEN 44032 AND 55203 OR ascii(c) BETWEEN 63744 AND 64255 OR ascii(c) BETWEEN 65072 AND 65103
+    OR ascii(c) BETWEEN 65280 AND 65376 OR ascii(c) BETWEEN 65504 AND 65510 OR ascii(c) BETWEEN 131072 AND 262141
+    THEN 2 ELSE 1 END
+$$)"),
+        QStringLiteral(
+            R"(CREATE OR REPLACE FUNCTION ora.pad(s text, n numeric, f text, on_left boolean) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    width int;
+    body text := '';
+    used int := 0;
+    fill text := '';
+    i int;
+    w int;
+BEGIN
+    IF s IS NULL OR n IS NULL OR f IS NULL OR f = '' THEN
+        RETURN NULL;
+    END IF;
+    width := trunc(n);
+    IF width <= 0 THEN
+        RETURN NULL;
+    END IF;
+    FOR i IN 1 .. length(s) LOOP
+        w := ora.char_width(substr(s, i, 1));
+        EXIT WHEN used + w > width;
+        body := body || substr(s, i, 1);
+        used := used + w;
+    END LOOP;
+    i := 0;
+    WHILE used < width LOOP
+        w := ora.char_width(substr(f, i % length(f) + 1, 1));
+        EXIT WHEN used + w > width;
+        fill := fill || substr(f, i % length(f) + 1, 1);
+        used := used + w;
+        i := i + 1;
+    END LOOP;
+    RETURN nullif(CASE WHEN on_left THEN fill || body ELSE body || fill END, '');
+END
+$$)"),
         QStringLiteral(
             "CREATE OR REPLACE FUNCTION ora.lpad(s text, n numeric, f text DEFAULT ' ') RETURNS text "
-            "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(lpad(s, trunc(n)::int, f), '') $$"),
+            "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ora.pad(s, n, f, true) $$"),
         QStringLiteral(
             "CREATE OR REPLACE FUNCTION ora.rpad(s text, n numeric, f text DEFAULT ' ') RETURNS text "
-            "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(rpad(s, trunc(n)::int, f), '') $$"),
+            "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ora.pad(s, n, f, false) $$"),
         // Text in GBK order: the larger and smaller of two, and the aggregates over them.
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.gbk_larger(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$

@@ -589,6 +589,101 @@ OuterJoinPlan planOuterJoins(QStringView text, const SelectQuery* s, const Selec
     return out;
 }
 
+const FnInfo& checkedFunction(QStringView text, const FunctionCall* f) {
+    const FnInfo* info = lookupFunction(f->name);
+    if (info && f->schema.present()) {
+        if (info->fn != Fn::Getpagerowids || schemaOf(text, f->schema) != SchemaId::Main)
+            info = nullptr;
+    }
+    if (!info) {
+        const QString name = f->schema.present() ? f->schema.text.toString() + u'.' + f->name.text.toString()
+                                                 : f->name.text.toString();
+        failAt(text, f->begin, QStringLiteral("unknown function %1").arg(name));
+    }
+    const int argc = int(f->args.count) + (f->star ? 1 : 0);
+    if (argc < info->minArgs || argc > info->maxArgs) {
+        if (info->minArgs == info->maxArgs)
+            failAt(text, f->begin,
+                   QStringLiteral("%1 takes %2 argument(s), not %3")
+                       .arg(f->name.text)
+                       .arg(info->minArgs)
+                       .arg(argc));
+        failAt(text, f->begin,
+               QStringLiteral("%1 takes %2 to %3 arguments, not %4")
+                   .arg(f->name.text)
+                   .arg(info->minArgs)
+                   .arg(info->maxArgs)
+                   .arg(argc));
+    }
+    if (f->star && info->fn != Fn::Count)
+        failAt(text, f->begin, QStringLiteral("only count accepts *"));
+    if (f->distinct && !isAggregate(info->fn))
+        failAt(text, f->begin, QStringLiteral("DISTINCT is only allowed in aggregate functions"));
+    if (f->trimSyntax && info->fn != Fn::Trim)
+        failAt(text, f->begin, QStringLiteral("unexpected FROM in the arguments of %1").arg(f->name.text));
+    return *info;
+}
+
+void checkPrimaryKey(QStringView text, const CreateTableStatement& st) {
+    const TableConstraint* pk = nullptr;
+    for (const TableConstraint& c : st.constraints) {
+        if (c.kind != ConstraintKind::PrimaryKey)
+            continue;
+        if (pk)
+            failAt(text, st.begin, QStringLiteral("a table has only one primary key"));
+        pk = &c;
+    }
+    int inlinePk = 0;
+    for (const ColumnDef& col : st.columns)
+        inlinePk += col.primaryKey ? 1 : 0;
+    if (inlinePk > 1 || (inlinePk == 1 && pk))
+        failAt(text, st.begin, QStringLiteral("a table has only one primary key"));
+    if (pk)
+        for (const Ident& name : pk->columns) {
+            bool known = false;
+            for (const ColumnDef& col : st.columns)
+                known = known || sameName(col.name, name);
+            if (!known)
+                failAt(text, name.offset,
+                       QStringLiteral("primary key column %1 is not a column of the table").arg(name.text));
+        }
+}
+
+bool inPrimaryKey(const CreateTableStatement& st, const ColumnDef& col) {
+    if (col.primaryKey)
+        return true;
+    for (const TableConstraint& c : st.constraints)
+        if (c.kind == ConstraintKind::PrimaryKey)
+            for (const Ident& name : c.columns)
+                if (sameName(col.name, name))
+                    return true;
+    return false;
+}
+
+std::int64_t sequenceStart(QStringView text, const CreateSequenceStatement& st) {
+    std::int64_t start = st.start;
+    if (!st.hasStart)
+        start = st.increment > 0 ? (st.hasMin ? st.minValue : 1) : (st.hasMax ? st.maxValue : -1);
+    if ((st.hasMin && start < st.minValue) || (st.hasMax && start > st.maxValue))
+        failAt(text, st.begin, QStringLiteral("START WITH lies outside MINVALUE and MAXVALUE"));
+    return start;
+}
+
+void checkMergeUpdates(QStringView text, const MergeStatement& st) {
+    if (!st.hasUpdate)
+        return;
+    const Ident& targetName = st.targetAlias.present() ? st.targetAlias : st.target.name;
+    QVarLengthArray<const ColumnRef*, 16> onColumns;
+    collectColumns(st.on, onColumns);
+    for (const Assignment& a : st.updates)
+        for (const Ident& col : a.columns)
+            for (const ColumnRef* ref : onColumns)
+                if (sameName(ref->column(), col) && (!ref->table() || sameName(*ref->table(), targetName)))
+                    failAt(
+                        text, col.offset,
+                        QStringLiteral("MERGE cannot update %1, a column of its ON condition").arg(col.text));
+}
+
 QString headingOf(QStringView text, const Expr* e) {
     switch (e->kind) {
     case ExprKind::Sequence:

@@ -235,6 +235,21 @@ struct OuterJoinPlan {
 };
 OuterJoinPlan planOuterJoins(QStringView text, const ast::SelectQuery* s, const SelectPlan& plan);
 
+// ---------------------------------------------------------------------------------------------
+// Checks every printer makes the same way (they throw TranslateError).
+
+// The function a call names, with its arguments checked against the function table.
+const FnInfo& checkedFunction(QStringView text, const ast::FunctionCall* f);
+// One primary key at most, naming columns of the table.
+void checkPrimaryKey(QStringView text, const ast::CreateTableStatement& st);
+// Is the column part of the table's primary key?
+bool inPrimaryKey(const ast::CreateTableStatement& st, const ast::ColumnDef& col);
+// Where a new sequence starts, as Oracle starts it: an ascending one at its MINVALUE (1 by
+// default), a descending one at its MAXVALUE (-1 by default).
+std::int64_t sequenceStart(QStringView text, const ast::CreateSequenceStatement& st);
+// Oracle forbids a MERGE to update the columns of its ON condition.
+void checkMergeUpdates(QStringView text, const ast::MergeStatement& st);
+
 // Oracle heads an expression column with its text: upper case, blanks dropped, literals kept.
 QString headingOf(QStringView text, const ast::Expr* e);
 

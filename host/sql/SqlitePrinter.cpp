@@ -917,36 +917,7 @@ private:
     }
 
     void printFunction(const FunctionCall* f) {
-        const FnInfo* info = lookupFunction(f->name);
-        if (info && f->schema.present()) {
-            if (info->fn != Fn::Getpagerowids || schemaOf(f->schema) != SchemaId::Main)
-                info = nullptr;
-        }
-        if (!info) {
-            const QString name = f->schema.present()
-                                     ? f->schema.text.toString() + u'.' + f->name.text.toString()
-                                     : f->name.text.toString();
-            fail(f->begin, QStringLiteral("unknown function %1").arg(name));
-        }
-        const int argc = int(f->args.count) + (f->star ? 1 : 0);
-        if (argc < info->minArgs || argc > info->maxArgs) {
-            if (info->minArgs == info->maxArgs)
-                fail(f->begin, QStringLiteral("%1 takes %2 argument(s), not %3")
-                                   .arg(f->name.text)
-                                   .arg(info->minArgs)
-                                   .arg(argc));
-            fail(f->begin, QStringLiteral("%1 takes %2 to %3 arguments, not %4")
-                               .arg(f->name.text)
-                               .arg(info->minArgs)
-                               .arg(info->maxArgs)
-                               .arg(argc));
-        }
-        if (f->star && info->fn != Fn::Count)
-            fail(f->begin, QStringLiteral("only count accepts *"));
-        if (f->distinct && !isAggregate(info->fn))
-            fail(f->begin, QStringLiteral("DISTINCT is only allowed in aggregate functions"));
-        if (f->trimSyntax && info->fn != Fn::Trim)
-            fail(f->begin, QStringLiteral("unexpected FROM in the arguments of %1").arg(f->name.text));
+        const FnInfo* info = &checkedFunction(text_, f);
         switch (info->fn) {
         case Fn::Count:
         case Fn::Sum:
@@ -1610,19 +1581,9 @@ private:
     // which rows the INSERT then finds matched.
     void printMerge(const MergeStatement& st) {
         checkWritable(st.target, "MERGE INTO");
+        checkMergeUpdates(text_, st);
         ScopeGuard scope(*this, tableScope(st.target, st.targetAlias, st.source));
-        const Ident& targetName = st.targetAlias.present() ? st.targetAlias : st.target.name;
         if (st.hasUpdate) {
-            QVarLengthArray<const ColumnRef*, 16> onColumns;
-            collectColumns(st.on, onColumns);
-            for (const Assignment& a : st.updates)
-                for (const Ident& col : a.columns)
-                    for (const ColumnRef* ref : onColumns)
-                        if (sameName(ref->column(), col) &&
-                            (!ref->table() || sameName(*ref->table(), targetName)))
-                            fail(col.offset,
-                                 QStringLiteral("MERGE cannot update %1, a column of its ON condition")
-                                     .arg(col.text));
             put("UPDATE ");
             putObject(st.target);
             if (st.targetAlias.present()) {
@@ -1754,28 +1715,7 @@ private:
 
     void printCreateTable(const CreateTableStatement& st) {
         const SchemaId schema = schemaOf(st.table.schema);
-        const TableConstraint* pk = nullptr;
-        for (const TableConstraint& c : st.constraints) {
-            if (c.kind != ConstraintKind::PrimaryKey)
-                continue;
-            if (pk)
-                fail(st.begin, QStringLiteral("a table has only one primary key"));
-            pk = &c;
-        }
-        int inlinePk = 0;
-        for (const ColumnDef& col : st.columns)
-            inlinePk += col.primaryKey ? 1 : 0;
-        if (inlinePk > 1 || (inlinePk == 1 && pk))
-            fail(st.begin, QStringLiteral("a table has only one primary key"));
-        if (pk)
-            for (const Ident& name : pk->columns) {
-                bool known = false;
-                for (const ColumnDef& col : st.columns)
-                    known = known || sameName(col.name, name);
-                if (!known)
-                    fail(name.offset,
-                         QStringLiteral("primary key column %1 is not a column of the table").arg(name.text));
-            }
+        checkPrimaryKey(text_, st);
         put("CREATE TABLE ");
         putSchema(schema);
         putIdent(st.table.name);
@@ -1785,11 +1725,7 @@ private:
             if (!first)
                 put(", ");
             first = false;
-            bool inPk = col.primaryKey;
-            if (pk)
-                for (const Ident& name : pk->columns)
-                    inPk = inPk || sameName(col.name, name);
-            printColumnDef(col, inPk);
+            printColumnDef(col, inPrimaryKey(st, col));
         }
         for (const TableConstraint& c : st.constraints) {
             put(", ");
@@ -1823,11 +1759,7 @@ private:
             fail(st.sequence.schema.offset, QStringLiteral("schema his is read only: it has no sequences"));
         // Oracle starts an ascending sequence at its MINVALUE (1 by default), a descending one at
         // its MAXVALUE (-1 by default).
-        std::int64_t start = st.start;
-        if (!st.hasStart)
-            start = st.increment > 0 ? (st.hasMin ? st.minValue : 1) : (st.hasMax ? st.maxValue : -1);
-        if ((st.hasMin && start < st.minValue) || (st.hasMax && start > st.maxValue))
-            fail(st.begin, QStringLiteral("START WITH lies outside MINVALUE and MAXVALUE"));
+        const std::int64_t start = sequenceStart(text_, st);
         put("INSERT INTO main.ORA_SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE) VALUES (");
         putStringLiteral(normalName(st.sequence.name));
         put(", ");

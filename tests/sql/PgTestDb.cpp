@@ -187,6 +187,33 @@ PgTestDb::~PgTestDb() {
 }
 
 bool PgTestDb::exec(const QString& sql, QString* error) {
+    // Sequences do not roll back with a savepoint (in Oracle neither): the cases roll them back
+    // by hand, so that each case, in either mode, draws the same numbers.
+    if (sql.startsWith(QLatin1String("ROLLBACK TO"))) {
+        PQclear(PQexec(conn_, sql.toUtf8().constData()));
+        for (const SequenceState& seq : sequences_) {
+            const QByteArray reset = "SELECT setval('" + seq.name + "', " + seq.value + ", " +
+                                     (seq.called ? "true" : "false") +
+                                     ") FROM pg_class WHERE oid = to_regclass('" + seq.name + "')";
+            PQclear(PQexec(conn_, reset.constData()));
+        }
+        if (ddlSinceSavepoint_) {
+            typesStale_ = true;
+            ddlSinceSavepoint_ = false;
+        }
+        return true;
+    }
+    if (sql.startsWith(QLatin1String("SAVEPOINT"))) {
+        sequences_.clear();
+        PGresult* seqs =
+            PQexec(conn_, "SELECT quote_ident(schemaname) || '.' || quote_ident(sequencename), "
+                          "coalesce(last_value, start_value), last_value IS NOT NULL FROM pg_sequences "
+                          "WHERE schemaname IN ('plrm', 'his')");
+        for (int i = 0; PQresultStatus(seqs) == PGRES_TUPLES_OK && i < PQntuples(seqs); ++i)
+            sequences_.push_back(
+                {PQgetvalue(seqs, i, 0), PQgetvalue(seqs, i, 1), PQgetvalue(seqs, i, 2)[0] == 't'});
+        PQclear(seqs);
+    }
     PGresult* res = PQexec(conn_, sql.toUtf8().constData());
     const ExecStatusType status = PQresultStatus(res);
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;

@@ -47,6 +47,12 @@ private:
     // Earlier readings stay alive: cached translations name them.
     std::vector<std::unique_ptr<Types>> types_;
     bool typesStale_ = true;
+    struct SequenceState {
+        QByteArray name;
+        QByteArray value;
+        bool called = false;
+    };
+    std::vector<SequenceState> sequences_; // at the last savepoint
     bool ddlSinceSavepoint_ = false;
 };
 

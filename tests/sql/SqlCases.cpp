@@ -96,6 +96,11 @@ bool loadSqlCases(const QString& path, QVector<SqlCase>& cases, QString* error) 
             reading = Reading::None;
             continue;
         }
+        if (directive("@fails-postgresql")) {
+            current->failsOnPostgres = argument("@fails-postgresql");
+            reading = Reading::None;
+            continue;
+        }
         if (directive("@engine")) {
             current->engine = argument("@engine");
             reading = Reading::None;
@@ -171,7 +176,20 @@ QString describeRows(const QStringList& rows) {
     return rows.isEmpty() ? QStringLiteral("(nothing)") : rows.join(u'\n');
 }
 
+// The data service reads columns by name ignoring case; PostgreSQL folds the names of the columns
+// of * and of views to lower case. Other engines' rows take the expected heading when it differs
+// only in case.
+QStringList headedAs(const CaseDb& db, QStringList rows, const QStringList& expected) {
+    if (db.engine() != u"sqlite" && !rows.isEmpty() && !expected.isEmpty() &&
+        rows.first().compare(expected.first(), Qt::CaseInsensitive) == 0)
+        rows.first() = expected.first();
+    return rows;
+}
+
 void runOnce(CaseDb& db, const SqlCase& c, bool parameterise, QStringList& problems) {
+    auto headed = [&db](const QStringList& rows, const QStringList& expected) {
+        return headedAs(db, rows, expected);
+    };
     const QString mode = parameterise ? QStringLiteral("[parameterised] ") : QStringLiteral("[literal] ");
     QString error;
     db.exec(QStringLiteral("SAVEPOINT sqlcase"), &error);
@@ -181,6 +199,8 @@ void runOnce(CaseDb& db, const SqlCase& c, bool parameterise, QStringList& probl
             problems << mode + QStringLiteral("setup failed: ") + r.error;
     }
     const CaseDb::Result r = db.run(c.statement, parameterise);
+    const QString fails =
+        db.engine() == u"postgresql" && !c.failsOnPostgres.isEmpty() ? c.failsOnPostgres : c.fails;
     if (!c.error.isEmpty()) {
         if (r.translated)
             problems << mode + QStringLiteral("expected a translation error containing '%1', got: %2")
@@ -188,15 +208,14 @@ void runOnce(CaseDb& db, const SqlCase& c, bool parameterise, QStringList& probl
         else if (!r.error.contains(c.error))
             problems
                 << mode + QStringLiteral("expected an error containing '%1', got: %2").arg(c.error, r.error);
-    } else if (!c.fails.isEmpty()) {
+    } else if (!fails.isEmpty()) {
         if (!r.translated)
             problems << mode + QStringLiteral("translation failed: ") + r.error;
         else if (r.ok)
+            problems << mode + QStringLiteral("expected running to fail with '%1', it succeeded").arg(fails);
+        else if (!r.error.contains(fails))
             problems << mode +
-                            QStringLiteral("expected running to fail with '%1', it succeeded").arg(c.fails);
-        else if (!r.error.contains(c.fails))
-            problems
-                << mode + QStringLiteral("expected a failure containing '%1', got: %2").arg(c.fails, r.error);
+                            QStringLiteral("expected a failure containing '%1', got: %2").arg(fails, r.error);
     } else if (!r.ok) {
         problems << mode + QStringLiteral("failed: ") + r.error +
                         (QStringLiteral("\n  ") + db.engine() + QStringLiteral(": ")) +
@@ -207,10 +226,7 @@ void runOnce(CaseDb& db, const SqlCase& c, bool parameterise, QStringList& probl
         QString projectError;
         QStringList rows = project(r.rows, c.columns, &projectError);
         QStringList expected = c.rows;
-        // PostgreSQL names the columns of * as it folds them, in lower case.
-        if (db.engine() != u"sqlite" && r.translation.dateColumns.isEmpty() && !rows.isEmpty() &&
-            !expected.isEmpty() && rows.first().compare(expected.first(), Qt::CaseInsensitive) == 0)
-            rows.first() = expected.first();
+        rows = headed(rows, expected);
         if (c.unordered && rows.size() > 1 && expected.size() > 1) {
             std::sort(rows.begin() + 1, rows.end());
             std::sort(expected.begin() + 1, expected.end());
@@ -234,7 +250,7 @@ void runOnce(CaseDb& db, const SqlCase& c, bool parameterise, QStringList& probl
             const CaseDb::Result cr = db.run(check.query, false);
             if (!cr.ok)
                 problems << mode + QStringLiteral("check failed: %1: %2").arg(check.query, cr.error);
-            else if (cr.rows != check.rows)
+            else if (headed(cr.rows, check.rows) != check.rows)
                 problems << mode +
                                 QStringLiteral("check %1 differs\n expected:\n%2\n actual:\n%3")
                                     .arg(check.query, describeRows(check.rows), describeRows(cr.rows)) +

@@ -15,6 +15,7 @@
 //   @error <text>                             the translator refuses it with this text
 //   @fails <text>                             it translates but running it fails with this text
 //   @engine <sqlite|postgresql>               the case holds on this engine only
+//   @fails-postgresql <text>                  on PostgreSQL running it fails with this text instead
 //
 // Lines starting with '#' are comments. Every case runs twice, with literals in the text and with
 // literals as parameters, each time in a savepoint that is rolled back afterwards.
@@ -46,6 +47,7 @@ struct SqlCase {
     QString error;
     QString fails;
     QString engine; // empty: every engine
+    QString failsOnPostgres;
 };
 
 bool loadSqlCases(const QString& path, QVector<SqlCase>& cases, QString* error);

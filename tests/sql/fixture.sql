@@ -408,6 +408,18 @@ INSERT INTO main.CQJY_YSHT_EXT (ID, ANNEX5_CUSTOM) VALUES ('-1001', x'616263');
 INSERT INTO his.CQJY_SPF VALUES ('-290', -290, '旧1栋', '-404');
 INSERT INTO his.CQJY_FWFHB VALUES ('-390', -390, '01', '-290');
 INSERT INTO his.CQJY_FWFHB VALUES ('-391', -391, '02', '-290');
+-- postgresql
+-- The same rows on PostgreSQL.
+INSERT INTO plrm.fcch_chgl_fht VALUES (931, 'FHT-0001', 921, '\x89504E47', 901, 'SL-1');
+INSERT INTO plrm.fcch_chgl_fht VALUES (932, 'FHT-0003', 923, NULL, 901, 'SL-1');
+INSERT INTO plrm.fcch_fht VALUES (941, '\xFFD8FF', NULL, 901, 'SL-0', 'FHT-OLD');
+INSERT INTO plrm.fcch_fht_fwfhb VALUES (941, -301, '-301');
+INSERT INTO plrm.fcch_fht VALUES (942, '\xFFD8FFE0', NULL, 901, 'SL-0', 'FHT-305');
+INSERT INTO plrm.fcch_fht_fwfhb VALUES (942, -305, '-305');
+INSERT INTO plrm.cqjy_ysht_ext (id, annex5_custom) VALUES ('-1001', '\x616263');
+INSERT INTO his.cqjy_spf VALUES ('-290', -290, '旧1栋', '-404');
+INSERT INTO his.cqjy_fwfhb VALUES ('-390', -390, '01', '-290');
+INSERT INTO his.cqjy_fwfhb VALUES ('-391', -391, '02', '-290');
 -- oracle
 
 insert into UM_GROUP_BWCLWEB_DATA values ('YSXKZ-1', 2, '营业执照', 12, 'YYZZ', '营业执照号');
