@@ -37,7 +37,7 @@ AdminRun admin(const QString& home, const QStringList& args, const QByteArray& i
 // The program folder the commands run in; on PostgreSQL its sys/quorlith.ini names an empty
 // database of the host's own.
 QString adminHome(TestHost& host) {
-    const QString home = adminHome(host);
+    const QString home = host.folder() + QStringLiteral("/home");
     if (TestHost::onPostgres()) {
         QDir().mkpath(home + QStringLiteral("/sys"));
         QFile ini(home + QStringLiteral("/sys/quorlith.ini"));

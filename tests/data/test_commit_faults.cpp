@@ -102,7 +102,11 @@ TEST(CommitFaults, EveryFailedStepLeavesTheTablesAsTheyWereAndTheLastAttemptStor
     EXPECT_EQ(host.value(QStringLiteral("select STATE from PLRM.UM_RESERVEDNUMBER where RESERVEDNO = "
                                         "'YS00000001'")),
               QStringLiteral("1"));
-    EXPECT_EQ(host.value(QStringLiteral("select PLRM.UM_LOGSN.nextval from dual")), QStringLiteral("3"));
+    // The failed attempts drew no log number (on the embedded engine: a server, as Oracle, never
+    // hands a drawn value out again).
+    if (!TestHost::onPostgres()) {
+        EXPECT_EQ(host.value(QStringLiteral("select PLRM.UM_LOGSN.nextval from dual")), QStringLiteral("3"));
+    }
 }
 
 TEST(CommitFaults, CatchesACommitThatLeavesSomethingBehind) {
@@ -142,6 +146,9 @@ TEST(CommitFaults, CatchesACommitThatLeavesSomethingBehind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
+        // A server's sequences are no part of a transaction (nor are Oracle's): nothing to catch.
+        if (TestHost::onPostgres() && qstrcmp(c.caught, "ORA_SEQUENCES") == 0)
+            continue;
         TestHost host;
         testing::TestPartResultArray reports;
         {

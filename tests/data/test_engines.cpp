@@ -88,23 +88,3 @@ TEST(PostgresEngine, ALostConnectionIsTakenUpAgainAtTheNextTransaction) {
     EXPECT_EQ(host.value(QStringLiteral("select VALUE from PLRM.UM_PUBLICFLAG where FLAG = '重连'")),
               QStringLiteral("1"));
 }
-
-TEST(PostgresEngine, AFailedStatementLetsNothingOfItsTransactionBeCommitted) {
-    if (!TestHost::onPostgres())
-        GTEST_SKIP() << "PostgreSQL only: the server refuses the rest of a transaction after a failure";
-    TestHost host;
-    IUserManagerService* ums = host.service().UserManagerService();
-    const int h = ums->BeginTrans();
-    ASSERT_GT(h, 0);
-    EXPECT_EQ(
-        ums->ExecSQL(h, QStringLiteral("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values ('一半', '1')")),
-        QStringLiteral("1"));
-    EXPECT_EQ(ums->ExecSQL(h, QStringLiteral("insert into PLRM.NO_SUCH_TABLE (A) values (1)")),
-              QStringLiteral("0"));
-    // A commit would store the first half on the embedded engine; the server keeps nothing, and
-    // says so instead of reporting success.
-    EXPECT_FALSE(ums->CommitTrans(h));
-    EXPECT_TRUE(ums->lastError().contains(QLatin1String("rolled back"))) << ums->lastError().toStdString();
-    EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_PUBLICFLAG where FLAG = '一半'")), 0);
-    EXPECT_GT(ums->BeginTrans(), 0) << ums->lastError().toStdString();
-}

@@ -137,7 +137,7 @@ TEST(Processes, RowLockHeldPastTheBusyTimeoutFailsTheStatement) {
                           QStringLiteral("locked")))
         << peer.readAllStandardError().toStdString();
     // A transaction begins, but a statement on the rows the peer holds waits no longer than the
-    // busy timeout, fails, and the transaction keeps none of it.
+    // busy timeout and fails alone: the transaction goes on without it.
     const int h = ums->BeginTrans();
     ASSERT_GT(h, 0) << ums->lastError().toStdString();
     EXPECT_EQ(
@@ -151,10 +151,11 @@ TEST(Processes, RowLockHeldPastTheBusyTimeoutFailsTheStatement) {
     EXPECT_GE(waited.elapsed(), 250);
     EXPECT_LT(waited.elapsed(), 3500);
     EXPECT_TRUE(ums->lastError().contains(QLatin1String("locked"))) << ums->lastError().toStdString();
-    EXPECT_FALSE(ums->CommitTrans(h));
+    EXPECT_TRUE(ums->CommitTrans(h)) << ums->lastError().toStdString();
     ASSERT_TRUE(peer.waitForFinished(15000));
     EXPECT_EQ(peer.exitCode(), 0);
-    EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_PUBLICFLAG where FLAG = '忙时'")), 0);
+    EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_PUBLICFLAG where FLAG = '忙时'")), 1);
+    EXPECT_EQ(host.count(QStringLiteral("select * from PLRM.UM_PUBLICFLAG where VALUE = '2'")), 0);
 }
 
 TEST(Processes, ConcurrentDrawsNeverShareAValue) {

@@ -69,9 +69,10 @@ TEST(ServerTransaction, LeftWithoutCommitItStoresNothing) {
         EXPECT_EQ(host.count(QStringLiteral("PLRM.UM_LOG")), 0);
         // The sequence drawn inside it went back too (on the embedded engine: a server, as
         // Oracle, never hands a drawn value out again).
-        if (!TestHost::onPostgres())
+        if (!TestHost::onPostgres()) {
             EXPECT_EQ(host.value(QStringLiteral("select PLRM.UM_LOGSN.nextval from dual")),
                       QStringLiteral("1"));
+        }
         // The service is free for the next commit.
         ServerTransaction next(ums);
         EXPECT_FALSE(next.Busy()) << next.LastError().toStdString();

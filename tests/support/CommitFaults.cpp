@@ -88,6 +88,10 @@ DatabaseSnapshot::DatabaseSnapshot(TestHost& host) {
                 continue;
             QueryResult result;
             const QString name = object.schema + QLatin1Char('.') + object.name;
+            // Named as the embedded engine's snapshot names them.
+            const QString key =
+                (object.schema == QLatin1String("HIS") ? QStringLiteral("his.") : QStringLiteral("main.")) +
+                object.name;
             if (!server.query(QStringLiteral("select * from %1").arg(name), &result))
                 ADD_FAILURE() << "cannot read " << name.toStdString() << ": "
                               << server.lastError().toStdString();
@@ -103,7 +107,7 @@ DatabaseSnapshot::DatabaseSnapshot(TestHost& host) {
                 rows.append(values.join(QStringLiteral(" | ")));
             }
             rows.sort();
-            tables_.insert(name, rows);
+            tables_.insert(key, rows);
         }
         return;
     }

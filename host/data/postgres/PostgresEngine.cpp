@@ -231,9 +231,8 @@ QVariant cellValue(const PGresult* res, int row, int i) {
     }
 }
 
-// The values of a statement's parameters in libpq's text form, with their types; a text is left
-// to the server to type from where it stands, as Oracle converts a quoted value to the column's
-// type.
+// The values of a statement's parameters in libpq's text form; the server takes their types from
+// the casts of the translated text (blobs go as bytes).
 struct Bound {
     QVector<QByteArray> values;
     QVector<const char*> pointers;
@@ -255,18 +254,8 @@ struct Bound {
             int format = 0;
             if (!null) {
                 switch (v.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Long:
-                case QMetaType::Bool:
-                    type = kInt8;
-                    values[i] = QByteArray::number(v.toLongLong());
-                    break;
                 case QMetaType::Double:
                 case QMetaType::Float:
-                    type = kNumeric;
                     values[i] = QByteArray::number(v.toDouble(), 'g', 17);
                     break;
                 case QMetaType::QByteArray:
@@ -279,6 +268,7 @@ struct Bound {
                     values[i] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
                     break;
                 default:
+                    // Numbers and texts alike: the translated text casts each value to its type.
                     values[i] = v.toString().toUtf8();
                     break;
                 }
@@ -453,6 +443,13 @@ bool PostgresEngine::failWith(PGresult* res, const QString& context) {
         PQclear(res);
     // Waiting too long on another connection's lock, or losing to it, is being busy.
     const bool busy = code == "55P03" || code == "40P01" || code == "40001";
+    // Oracle's own words where the system's messages and tests know them.
+    if (code == "21000")
+        why = QStringLiteral("single-row subquery returns more than one row (%1)").arg(why);
+    if (code == "22012")
+        why = QStringLiteral("divisor is equal to zero (%1)").arg(why);
+    if (code == "22P02" && why.contains(QLatin1String("numeric")))
+        why = QStringLiteral("invalid number (%1)").arg(why);
     if (code == "55P03")
         why = QStringLiteral("the rows are locked by another connection (waited %1 ms): %2")
                   .arg(options_.busyTimeoutMs)
@@ -616,36 +613,35 @@ bool PostgresEngine::installRuntime(QString* error) {
     return true;
 }
 
-bool PostgresEngine::runStatement(const QString& sql, const QVector<QVariant>& parameters,
-                                  QueryResult* result, int maxRows, bool keepRows, qint64* changed) {
-    const Bound bound(parameters, parameterCount(sql));
-    const int n = static_cast<int>(bound.values.size());
-    const QByteArray text = sql.toUtf8();
-    PGresult* res = nullptr;
-    const QString key = sql + QLatin1Char('\x1f') + QString::fromLatin1(bound.signature);
-    QByteArray name = prepared_.value(key);
-    if (name.isEmpty() && ++seen_[key] > 1) {
-        // A shape that comes back is prepared once, so the server plans it once.
-        if (prepared_.size() >= kPreparedLimit) {
-            PQclear(PQexec(conn_, "DEALLOCATE ALL"));
-            prepared_.clear();
-            seen_.clear();
-        }
-        const QByteArray candidate = "quorlith_" + QByteArray::number(++preparedNo_);
-        PGresult* made =
-            PQprepare(conn_, candidate.constData(), text.constData(), n, bound.types.constData());
-        if (PQresultStatus(made) != PGRES_COMMAND_OK)
-            return failWith(made);
-        PQclear(made);
-        prepared_.insert(key, candidate);
-        name = candidate;
+// One server statement about to be sent: its text, values and prepared name.
+struct PostgresEngine::Step {
+    QByteArray text;
+    Bound bound;
+    QString key;
+    QByteArray name;      // prepared statement to run; empty: run unprepared
+    bool prepare = false; // prepare `name` first
+    Step(const QString& sql, const QVector<QVariant>& parameters)
+        : text(sql.toUtf8()), bound(parameters, parameterCount(sql)),
+          key(sql + QLatin1Char('\x1f') + QString::fromLatin1(bound.signature)) {}
+    int count() const { return static_cast<int>(bound.values.size()); }
+};
+
+void PostgresEngine::plan(Step& step) {
+    step.name = prepared_.value(step.key);
+    if (!step.name.isEmpty() || ++seen_[step.key] < 2)
+        return;
+    // A shape that comes back is prepared once, so the server plans it once.
+    if (prepared_.size() >= kPreparedLimit) {
+        PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+        prepared_.clear();
+        seen_.clear();
     }
-    if (!name.isEmpty())
-        res = PQexecPrepared(conn_, name.constData(), n, bound.pointers.constData(),
-                             bound.lengths.constData(), bound.formats.constData(), 0);
-    else
-        res = PQexecParams(conn_, text.constData(), n, bound.types.constData(), bound.pointers.constData(),
-                           bound.lengths.constData(), bound.formats.constData(), 0);
+    step.name = "quorlith_" + QByteArray::number(++preparedNo_);
+    step.prepare = true;
+}
+
+bool PostgresEngine::takeResult(PGresult* res, QueryResult* result, int maxRows, bool keepRows,
+                                qint64* changed) {
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         return failWith(res);
@@ -659,7 +655,7 @@ bool PostgresEngine::runStatement(const QString& sql, const QVector<QVariant>& p
             ResultColumn c;
             c.name = QString::fromUtf8(PQfname(res, i)).toUpper();
             c.declaredType = declaredType(res, i);
-            // The server knows every date by its type; the translator's own idea is not needed.
+            // The server knows every date by its type.
             c.isDate = isDateType(PQftype(res, i));
             result->columns.append(c);
         }
@@ -678,16 +674,144 @@ bool PostgresEngine::runStatement(const QString& sql, const QVector<QVariant>& p
     return true;
 }
 
+bool PostgresEngine::runStatement(const QString& sql, const QVector<QVariant>& parameters,
+                                  QueryResult* result, int maxRows, bool keepRows, qint64* changed) {
+    Step step(sql, parameters);
+    plan(step);
+    if (step.prepare) {
+        PGresult* made = PQprepare(conn_, step.name.constData(), step.text.constData(), step.count(),
+                                   step.bound.types.constData());
+        if (PQresultStatus(made) != PGRES_COMMAND_OK)
+            return failWith(made);
+        PQclear(made);
+        prepared_.insert(step.key, step.name);
+    }
+    PGresult* res =
+        step.name.isEmpty()
+            ? PQexecParams(conn_, step.text.constData(), step.count(), step.bound.types.constData(),
+                           step.bound.pointers.constData(), step.bound.lengths.constData(),
+                           step.bound.formats.constData(), 0)
+            : PQexecPrepared(conn_, step.name.constData(), step.count(), step.bound.pointers.constData(),
+                             step.bound.lengths.constData(), step.bound.formats.constData(), 0);
+    return takeResult(res, result, maxRows, keepRows, changed);
+}
+
+// Inside a transaction an Oracle statement fails alone, as on Oracle: its server statements run
+// between a savepoint and its release, sent together in one round trip, and a failure goes back
+// to the savepoint, so the transaction goes on.
+bool PostgresEngine::runGuarded(const oraql::Translation& t, QueryResult* result, int maxRows,
+                                qint64* changed) {
+    std::vector<Step> steps;
+    steps.reserve(static_cast<size_t>(t.statements.size()));
+    for (const QString& sql : t.statements) {
+        steps.emplace_back(sql, t.parameters);
+        plan(steps.back());
+    }
+    if (PQenterPipelineMode(conn_) != 1)
+        return fail(QStringLiteral("cannot send statements: %1").arg(serverError()));
+    bool sent =
+        PQsendQueryParams(conn_, "SAVEPOINT oracle_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    for (const Step& step : steps) {
+        if (sent && step.prepare)
+            sent = PQsendPrepare(conn_, step.name.constData(), step.text.constData(), step.count(),
+                                 step.bound.types.constData()) == 1;
+        if (sent)
+            sent = step.name.isEmpty()
+                       ? PQsendQueryParams(conn_, step.text.constData(), step.count(),
+                                           step.bound.types.constData(), step.bound.pointers.constData(),
+                                           step.bound.lengths.constData(), step.bound.formats.constData(),
+                                           0) == 1
+                       : PQsendQueryPrepared(conn_, step.name.constData(), step.count(),
+                                             step.bound.pointers.constData(), step.bound.lengths.constData(),
+                                             step.bound.formats.constData(), 0) == 1;
+    }
+    if (sent)
+        sent = PQsendQueryParams(conn_, "RELEASE SAVEPOINT oracle_statement", 0, nullptr, nullptr, nullptr,
+                                 nullptr, 0) == 1;
+    if (sent)
+        sent = PQpipelineSync(conn_) == 1;
+    if (!sent) {
+        fail(QStringLiteral("cannot send statements: %1").arg(serverError()));
+        PQexitPipelineMode(conn_);
+        noteLostTransaction();
+        return false;
+    }
+    // The results in the order sent: one per command, each followed by a null; then the sync.
+    bool ok = true;
+    QString why;
+    bool busy = false;
+    auto next = [&](bool take, QueryResult* rows, bool keepRows) {
+        PGresult* res = PQgetResult(conn_);
+        if (!res) {
+            ok = false;
+            return false;
+        }
+        bool good = true;
+        if (!ok) {
+            PQclear(res); // aborted after the first failure
+        } else if (take) {
+            good = takeResult(res, rows, maxRows, keepRows, changed);
+        } else {
+            const ExecStatusType status = PQresultStatus(res);
+            good = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+            good ? PQclear(res) : (void)failWith(res);
+        }
+        if (ok && !good) {
+            ok = false;
+            why = lastError();
+            busy = lastErrorIsBusy();
+        }
+        while (PGresult* extra = PQgetResult(conn_))
+            PQclear(extra);
+        return true;
+    };
+    bool reading = next(false, nullptr, false);
+    for (size_t i = 0; reading && i < steps.size(); ++i) {
+        if (steps[i].prepare) {
+            const bool before = ok;
+            reading = next(false, nullptr, false);
+            if (before && ok)
+                prepared_.insert(steps[i].key, steps[i].name);
+        }
+        if (reading)
+            reading = next(true, result, i + 1 == steps.size());
+    }
+    if (reading)
+        reading = next(false, nullptr, false);
+    // The sync.
+    if (PGresult* res = PQgetResult(conn_))
+        PQclear(res);
+    PQexitPipelineMode(conn_);
+    if (!reading && ok) {
+        ok = false;
+        why = serverError();
+    }
+    if (ok)
+        return true;
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT oracle_statement"));
+        PQclear(PQexec(conn_, "RELEASE SAVEPOINT oracle_statement"));
+    }
+    fail(why, busy);
+    noteLostTransaction();
+    return false;
+}
+
 bool PostgresEngine::runTranslated(const oraql::Translation& t, QueryResult* result, int maxRows) {
     const bool countsRows = t.kind == oraql::StatementKind::Insert ||
                             t.kind == oraql::StatementKind::Update ||
                             t.kind == oraql::StatementKind::Delete || t.kind == oraql::StatementKind::Merge;
     qint64 changed = 0;
-    for (qsizetype i = 0; i < t.statements.size(); ++i) {
-        const bool last = i == t.statements.size() - 1;
-        if (!runStatement(t.statements.at(i), t.parameters, result, maxRows, last,
-                          countsRows ? &changed : nullptr))
+    if (inTransaction_) {
+        if (!runGuarded(t, result, maxRows, countsRows ? &changed : nullptr))
             return false;
+    } else {
+        for (qsizetype i = 0; i < t.statements.size(); ++i) {
+            const bool last = i == t.statements.size() - 1;
+            if (!runStatement(t.statements.at(i), t.parameters, result, maxRows, last,
+                              countsRows ? &changed : nullptr))
+                return false;
+        }
     }
     if (result)
         result->rowsAffected = changed;
@@ -742,24 +866,8 @@ bool PostgresEngine::run(const QString& oracleSql, QueryResult* result, int maxR
     const auto explain = [&]() {
         return fail(QStringLiteral("%1 in: %2").arg(lastError(), shortened(oracleSql)), lastErrorIsBusy());
     };
-    if (t.statements.size() == 1 && (inTransaction_ || !t.writes))
+    if (inTransaction_ || (t.statements.size() == 1 && !t.writes))
         return runTranslated(t, result, maxRows) || explain();
-    if (inTransaction_) {
-        // Several server statements for one Oracle statement: all or none of them.
-        if (!simple("SAVEPOINT oracle_statement"))
-            return explain();
-        if (!runTranslated(t, result, maxRows)) {
-            const QString why = lastError();
-            const bool busy = lastErrorIsBusy();
-            if (inTransaction_) {
-                PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT oracle_statement"));
-                PQclear(PQexec(conn_, "RELEASE SAVEPOINT oracle_statement"));
-            }
-            fail(why, busy);
-            return explain();
-        }
-        return simple("RELEASE SAVEPOINT oracle_statement") || explain();
-    }
     // A write outside a transaction runs in a transaction of its own.
     if (!beginTransaction())
         return explain();

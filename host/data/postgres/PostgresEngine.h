@@ -67,11 +67,15 @@ public:
 
 private:
     class Types;
+    struct Step;
 
     explicit PostgresEngine(const Options& options);
     bool connect(QString* error);
     bool ensureConnection();
     bool run(const QString& oracleSql, QueryResult* result, int maxRows, bool readOnly);
+    void plan(Step& step);
+    bool takeResult(pg_result* res, QueryResult* result, int maxRows, bool keepRows, qint64* changed);
+    bool runGuarded(const oraql::Translation& t, QueryResult* result, int maxRows, qint64* changed);
     bool runTranslated(const oraql::Translation& t, QueryResult* result, int maxRows);
     bool runStatement(const QString& sql, const QVector<QVariant>& parameters, QueryResult* result,
                       int maxRows, bool keepRows, qint64* changed);
