@@ -456,6 +456,30 @@ Translation translateToPostgres(const QString& oracleSql, const PostgresOptions&
     const QStringView text(oracleSql);
     LexError lexError;
     bool parameterise = options.parameterise;
+    // The shapes this thread used last, recognised without a lexical pass (a batch repeats a few).
+    thread_local RecentShapes recent;
+    if (parameterise && depth == 1) {
+        const quint64 generation = cacheGeneration.load(std::memory_order_relaxed);
+        if (recent.generation != generation) {
+            recent = RecentShapes();
+            recent.generation = generation;
+        }
+        thread_local TokenList matched;
+        for (const std::shared_ptr<const CacheEntry>& e : recent.entries) {
+            if (!e)
+                break;
+            if (e->types != options.types || e->historyIsMain != options.historyIsMain ||
+                !matchesWritten(*e, text, matched))
+                continue;
+            if (!sameInlined(*e, text, matched))
+                break;
+            result = e->translation;
+            fillPostgresParameters(result, e->parameterLiterals, text, matched);
+            const std::shared_ptr<const CacheEntry> keep = e;
+            recent.remember(keep);
+            return result;
+        }
+    }
     quint64 hash = 0;
     if (parameterise) {
         if (!tokenize(text, literals, lexError, LexMode::LiteralsOnly)) {
@@ -481,6 +505,8 @@ Translation translateToPostgres(const QString& oracleSql, const PostgresOptions&
             hasShape(entry->key, text, literals) && sameInlined(*entry, text, literals)) {
             result = entry->translation;
             fillPostgresParameters(result, entry->parameterLiterals, text, literals);
+            if (depth == 1)
+                recent.remember(entry);
             return result;
         }
     }
@@ -502,6 +528,9 @@ Translation translateToPostgres(const QString& oracleSql, const PostgresOptions&
         if (parameterise && cacheable(result.kind) && text.size() <= kMaxKeyLength) {
             auto entry = std::make_shared<CacheEntry>();
             entry->key = keyOf(text, literals);
+            for (qsizetype i = 0; i < entry->key.size(); ++i)
+                if (isMark(entry->key[i]))
+                    entry->marks.push_back(i);
             entry->translation = result;
             entry->parameterLiterals = print.parameterLiterals;
             entry->types = options.types;
@@ -513,6 +542,8 @@ Translation translateToPostgres(const QString& oracleSql, const PostgresOptions&
                 entry->inlined.push_back(ordinal);
                 entry->inlinedText.push_back(text.mid(t.start, t.length).toString());
             }
+            if (depth == 1)
+                recent.remember(entry);
             ShapeCache& cache = postgresShapeCache();
             QWriteLocker locker(&cache.lock);
             if (cache.entries.size() >= kCacheEntries)

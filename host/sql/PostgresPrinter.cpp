@@ -688,7 +688,9 @@ private:
             put("(ROW_NUMBER() OVER ())::numeric");
             return;
         case ExprKind::Sysdate:
-            put("LOCALTIMESTAMP(0)");
+            // The time the statement started, local: one time within a statement, as in Oracle,
+            // but not the transaction's start.
+            put("statement_timestamp()::timestamp(0)");
             return;
         case ExprKind::Unary: {
             auto* u = static_cast<const UnaryExpr*>(e);
