@@ -5,6 +5,8 @@
 //   data_peer big-batch DB STATEMENTS     say "started", then run one batch of that many inserts
 //   data_peer draw DB COUNT               say "ready", wait for a line, then draw COUNT sequence
 //                                         values and COUNT reserved numbers, one per output line
+//   data_peer apply DB ENTERPRISE:COUNT   say "ready", wait for a line, then commit COUNT permit
+//                                         applications of that developer, each in one batch
 
 #include "config/ProgramFolder.h"
 #include "data/ProgramDatabase.h"
@@ -75,6 +77,37 @@ int main(int argc, char** argv) {
         const bool stored = service->UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch);
         out << (stored ? "stored" : "failed") << Qt::endl;
         return stored ? 0 : 1;
+    }
+    if (args.first() == QLatin1String("apply")) {
+        const QString developer = args.at(2).section(QLatin1Char(':'), 0, 0);
+        const int count = args.at(2).section(QLatin1Char(':'), 1).toInt();
+        out << "ready" << Qt::endl;
+        std::string go;
+        std::getline(std::cin, go);
+        for (int i = 1; i <= count; ++i) {
+            if (!service->GetData(QStringLiteral("select PLRM.CQJY_YSXKZSN.nextval v from dual")))
+                return 1;
+            const QString sn = service->QueryDataSet()->FieldByName(QStringLiteral("v")).AsString();
+            StringArray batch;
+            batch.Add(
+                QStringLiteral("insert into PLRM.CQJY_YSXKZ (CQJY_YSXKZSN, ID, CLASS, UPDATECOUNT, XMMC, "
+                               "CQJY_KFSSN, JB_DATE) values (%1, %1, 'TCQJY_YSXKZDAO', 1, '项目%2', %3, "
+                               "sysdate)")
+                    .arg(sn, QString::number(i), developer));
+            batch.Add(
+                QStringLiteral("insert into PLRM.CQJY_YSXKZ_REQUEST (CQJY_YSXKZSN, REQUEST_DATE, SYSUSERSN, "
+                               "REQUEST_STATUS) values (%1, sysdate, 7, 1)")
+                    .arg(sn));
+            batch.Add(QStringLiteral("update PLRM.UM_NUMBERRULE set NEXTNUMBER = NEXTNUMBER where RULENAME = "
+                                     "'系统保留合同编号'"));
+            if (!service->UserManagerService()->ExecBatch(QStringLiteral("NEW"), batch)) {
+                QTextStream(stderr) << "data_peer: " << service->UserManagerService()->lastError() << "\n";
+                return 1;
+            }
+            out << "stored " << sn << "\n";
+        }
+        out.flush();
+        return 0;
     }
     if (args.first() == QLatin1String("draw")) {
         out << "ready" << Qt::endl;

@@ -201,3 +201,34 @@ TEST(Processes, ConcurrentDrawsNeverShareAValue) {
     EXPECT_EQ(host.value(QStringLiteral("select count(*) from PLRM.UM_RESERVEDNUMBER where STATE = 1")),
               QString::number(2 * kDraws));
 }
+
+TEST(Processes, TwoEnterprisesCommittingApplicationsAtOnceBothSucceed) {
+    TestHost host;
+    host.useDatabaseFile();
+    host.service(); // creates the database before the peers start
+    constexpr int kApplications = 40;
+    QProcess a;
+    QProcess b;
+    // Both batches also touch one shared row (the numbering rule), as reserving a number does.
+    ASSERT_TRUE(
+        startPeer(a, {QStringLiteral("apply"), host.folder(), QStringLiteral("-3:%1").arg(kApplications)},
+                  QStringLiteral("ready")));
+    ASSERT_TRUE(
+        startPeer(b, {QStringLiteral("apply"), host.folder(), QStringLiteral("-4:%1").arg(kApplications)},
+                  QStringLiteral("ready")));
+    a.write("go\n");
+    b.write("go\n");
+    a.closeWriteChannel();
+    b.closeWriteChannel();
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    for (const char* developer : {"-3", "-4"})
+        EXPECT_EQ(
+            host.count(QStringLiteral("select * from PLRM.CQJY_YSXKZ where CQJY_KFSSN = %1").arg(developer)),
+            kApplications)
+            << developer;
+    EXPECT_EQ(host.count(QStringLiteral("select distinct CQJY_YSXKZSN from PLRM.CQJY_YSXKZ_REQUEST")),
+              2 * kApplications);
+}
