@@ -328,6 +328,8 @@ TEST(UserManager, ContractNumberCaptionAndRights) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(service.AddressService()->GetRights(QStringLiteral("-4")), QStringList({"项目登记"}));
     EXPECT_TRUE(service.AddressService()->GetRights(QStringLiteral("x'; drop table x; --"), &ok).isEmpty());
-    EXPECT_TRUE(ok);
+    // The server, as Oracle, refuses a key that is no number ("invalid number"); the embedded
+    // engine finds no row.
+    EXPECT_EQ(ok, !TestHost::onPostgres());
     EXPECT_EQ(host.count(QStringLiteral("PLRM.UM_RIGHT")), 3);
 }

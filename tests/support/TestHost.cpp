@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,12 @@ QString postgresTemplate(QString* error) {
     hash.addData(source.schema.toUtf8());
     for (const QString& seed : source.seeds)
         hash.addData(seed.toUtf8());
+    // A rebuilt program may translate the schema differently: its own template.
+    hash.addData(QFileInfo(QCoreApplication::applicationFilePath())
+                     .lastModified()
+                     .toString(Qt::ISODateWithMs)
+                     .toUtf8());
+    hash.addData(oraql::postgresRuntimeStatements().join(QLatin1Char('\n')).toUtf8());
     const QString wanted =
         QStringLiteral("quorlith_template_v%1_%2")
             .arg(QString::number(source.version), QString::fromLatin1(hash.result().toHex().left(10)));
