@@ -88,3 +88,32 @@ TEST(PostgresEngine, ALostConnectionIsTakenUpAgainAtTheNextTransaction) {
     EXPECT_EQ(host.value(QStringLiteral("select VALUE from PLRM.UM_PUBLICFLAG where FLAG = '重连'")),
               QStringLiteral("1"));
 }
+
+TEST(PostgresEngine, NoConnectionWithinTheTimeoutIsBusyAndStoresNothing) {
+    if (!TestHost::onPostgres())
+        GTEST_SKIP() << "PostgreSQL only: the embedded engine has no server to lose";
+    TestHost host;
+    PostgresEngine::Options options;
+    options.connection = host.emptyPostgresDatabase();
+    options.busyTimeoutMs = 1000;
+    QString error;
+    TdmBasicService service(PostgresEngine::open(options, &error));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    // The database goes away under the connection, and no new one can be had.
+    PostgresEngine::Options adminOptions;
+    adminOptions.connection = qEnvironmentVariable("QUORLITH_TEST_PG");
+    std::unique_ptr<PostgresEngine> admin = PostgresEngine::open(adminOptions, &error);
+    ASSERT_TRUE(admin) << error.toStdString();
+    const QString name = options.connection.section(QStringLiteral("dbname="), 1).remove(QLatin1Char('\''));
+    ASSERT_TRUE(admin->executeNative(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name)))
+        << admin->lastError().toStdString();
+
+    IUserManagerService* ums = service.UserManagerService();
+    EXPECT_EQ(ums->BeginTrans(), -1);
+    EXPECT_TRUE(service.engine().lastErrorIsBusy());
+    EXPECT_TRUE(ums->lastError().contains(QLatin1String("cannot be reached")))
+        << ums->lastError().toStdString();
+    EXPECT_FALSE(ums->ExecBatch(
+        QStringLiteral("NEW"),
+        StringArray({QStringLiteral("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values ('x', '1')")})));
+}
