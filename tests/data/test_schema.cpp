@@ -192,7 +192,6 @@ TEST(Schema, ExistingDatabaseIsRecognisedNotRecreated) {
 }
 
 TEST(Schema, OlderDatabaseIsUpgradedWithItsData) {
-    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens SQLite database files of its own");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/old.db");
     SchemaSource v1;
@@ -204,7 +203,7 @@ TEST(Schema, OlderDatabaseIsUpgradedWithItsData) {
     SchemaInstaller::Report report;
     QString error;
     {
-        auto service = openFile(path, v1, &report, &error);
+        auto service = host.openDatabaseAt(path, v1, &report, &error);
         ASSERT_TRUE(service) << error.toStdString();
         EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Installed);
     }
@@ -215,7 +214,7 @@ TEST(Schema, OlderDatabaseIsUpgradedWithItsData) {
                           "INSERT INTO PLRM.ITEM_PRICE (ID, PRICE) SELECT ID, 10 FROM PLRM.ITEM;\n"));
     v3.upgrades.insert(3, QStringLiteral("CREATE TABLE PLRM.ITEM_NOTE (ID NUMBER, NOTE VARCHAR2(100));\n"
                                          "CREATE TABLE HIS.ITEM_NOTE (ID NUMBER, NOTE VARCHAR2(100));\n"));
-    auto service = openFile(path, v3, &report, &error);
+    auto service = host.openDatabaseAt(path, v3, &report, &error);
     ASSERT_TRUE(service) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Upgraded);
     EXPECT_EQ(report.fromVersion, 1);
@@ -232,7 +231,6 @@ TEST(Schema, OlderDatabaseIsUpgradedWithItsData) {
 }
 
 TEST(Schema, FailedUpgradeLeavesTheDatabaseAsItWas) {
-    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens SQLite database files of its own");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/old.db");
     SchemaSource v1;
@@ -241,15 +239,15 @@ TEST(Schema, FailedUpgradeLeavesTheDatabaseAsItWas) {
                                "CREATE TABLE PLRM.ITEM (ID NUMBER);\n");
     SchemaInstaller::Report report;
     QString error;
-    ASSERT_TRUE(openFile(path, v1, &report, &error)) << error.toStdString();
+    ASSERT_TRUE(host.openDatabaseAt(path, v1, &report, &error)) << error.toStdString();
     SchemaSource v2 = v1;
     v2.version = 2;
     v2.upgrades.insert(2, QStringLiteral("CREATE TABLE PLRM.ITEM_NEW (ID NUMBER);\n"
                                          "INSERT INTO PLRM.NO_SUCH_TABLE (ID) VALUES (1);\n"));
-    EXPECT_FALSE(openFile(path, v2, &report, &error));
+    EXPECT_FALSE(host.openDatabaseAt(path, v2, &report, &error));
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Failed);
     EXPECT_TRUE(error.contains(QLatin1String("upgrade to version 2"))) << error.toStdString();
-    auto service = openFile(path, v1, &report, &error);
+    auto service = host.openDatabaseAt(path, v1, &report, &error);
     ASSERT_TRUE(service) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Current);
     EXPECT_EQ(service->Catalog().object(QStringLiteral("ITEM_NEW")), nullptr);

@@ -7,6 +7,7 @@
 #include "data/ProgramDatabase.h"
 #include "data/SqliteEngine.h"
 #include "data/TdmBasicService.h"
+#include "data/postgres/PostgresEngine.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -44,13 +45,6 @@ SchemaSource versionOne() {
     for (const QString& name : seeds.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         source.seeds.append(readFile(seeds.filePath(name)));
     return source;
-}
-
-std::unique_ptr<TdmBasicService> openAt(const QString& path, const SchemaSource& source,
-                                        SchemaInstaller::Report* report, QString* error) {
-    SqliteEngine::Options options;
-    options.path = path;
-    return ProgramDatabase::open(options, source, error, report);
 }
 
 // A value as the comparison shows it: texts quoted (a number turned into text is no longer the
@@ -106,11 +100,19 @@ QMap<QString, QStringList> snapshot(TdmBasicService& service, const QDateTime& s
         rows.sort();
         lines << rows;
     }
-    // The engine keeps each sequence as a row: its next value, step and bounds.
+    // The embedded engine keeps each sequence as a row: its next value, step and bounds; the
+    // server tells them from its catalogue.
     QueryResult sequences;
-    if (!engine.execute(QStringLiteral("select NAME, NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE from "
-                                       "ORA_SEQUENCES order by NAME"),
-                        &sequences))
+    auto* server = dynamic_cast<PostgresEngine*>(&engine);
+    if (server ? !server->queryNative(
+                     QStringLiteral("SELECT upper(sequencename), coalesce(last_value + increment_by, "
+                                    "start_value), increment_by, min_value, max_value FROM "
+                                    "pg_sequences WHERE schemaname = 'plrm' ORDER BY 1"),
+                     &sequences)
+               : !engine.execute(
+                     QStringLiteral("select NAME, NEXT_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE from "
+                                    "ORA_SEQUENCES order by NAME"),
+                     &sequences))
         ADD_FAILURE() << engine.lastError().toStdString();
     QStringList& lines = out[QStringLiteral("sequences")];
     for (const QVector<QVariant>& row : std::as_const(sequences.rows)) {
@@ -139,7 +141,8 @@ void expectAlike(const QMap<QString, QStringList>& expected, const QMap<QString,
 } // namespace
 
 TEST(SchemaUpgrades, ANewDatabaseAndAnUpgradedOneAreAlike) {
-    QUORLITH_EMBEDDED_ENGINE_ONLY("it builds and compares SQLite database files");
+    // Upgrade 3 replaces a view by one with other columns, which the server refuses to do in place.
+    QUORLITH_EMBEDDED_ENGINE_ONLY("PostgreSQL's CREATE OR REPLACE VIEW cannot change a view's columns");
     TestHost host;
     const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
     const SchemaSource current = SchemaSource::builtIn();
@@ -149,18 +152,18 @@ TEST(SchemaUpgrades, ANewDatabaseAndAnUpgradedOneAreAlike) {
 
     const QString oldPath = host.folder() + QStringLiteral("/old.db");
     {
-        auto first = openAt(oldPath, versionOne(), &report, &error);
+        auto first = host.openDatabaseAt(oldPath, versionOne(), &report, &error);
         ASSERT_TRUE(first) << error.toStdString();
         ASSERT_EQ(report.outcome, SchemaInstaller::Outcome::Installed);
         EXPECT_EQ(versionOf(*first), 1);
     }
-    auto upgraded = openAt(oldPath, current, &report, &error);
+    auto upgraded = host.openDatabaseAt(oldPath, current, &report, &error);
     ASSERT_TRUE(upgraded) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Upgraded);
     EXPECT_EQ(report.fromVersion, 1);
     EXPECT_EQ(versionOf(*upgraded), current.version);
 
-    auto created = openAt(host.folder() + QStringLiteral("/new.db"), current, &report, &error);
+    auto created = host.openDatabaseAt(host.folder() + QStringLiteral("/new.db"), current, &report, &error);
     ASSERT_TRUE(created) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Installed);
     EXPECT_EQ(versionOf(*created), current.version);
@@ -175,7 +178,8 @@ TEST(SchemaUpgrades, ANewDatabaseAndAnUpgradedOneAreAlike) {
 }
 
 TEST(SchemaUpgrades, AnUpgradeWithABadStatementLeavesTheDatabaseAsItWas) {
-    QUORLITH_EMBEDDED_ENGINE_ONLY("it builds and compares SQLite database files");
+    // Upgrade 3 replaces a view by one with other columns, which the server refuses to do in place.
+    QUORLITH_EMBEDDED_ENGINE_ONLY("PostgreSQL's CREATE OR REPLACE VIEW cannot change a view's columns");
     TestHost host;
     const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
     const QString path = host.folder() + QStringLiteral("/old.db");
@@ -183,7 +187,7 @@ TEST(SchemaUpgrades, AnUpgradeWithABadStatementLeavesTheDatabaseAsItWas) {
     QString error;
     QMap<QString, QStringList> before;
     {
-        auto first = openAt(path, versionOne(), &report, &error);
+        auto first = host.openDatabaseAt(path, versionOne(), &report, &error);
         ASSERT_TRUE(first) << error.toStdString();
         ASSERT_TRUE(first->UserManagerService()->ExecBatch(
             QStringLiteral("NEW"),
@@ -202,12 +206,12 @@ TEST(SchemaUpgrades, AnUpgradeWithABadStatementLeavesTheDatabaseAsItWas) {
                        "DROP VIEW PLRM.RW4_CQJY_ALLSPFFHDATA_KFS;\n"
                        "UPDATE PLRM.UM_PUBLICFLAG SET VALUE = 'changed';\n"
                        "INSERT INTO PLRM.NO_SUCH_TABLE (ID) VALUES (1);\n");
-    EXPECT_FALSE(openAt(path, broken, &report, &error));
+    EXPECT_FALSE(host.openDatabaseAt(path, broken, &report, &error));
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Failed);
     EXPECT_TRUE(error.contains(QStringLiteral("upgrade to version %1").arg(broken.version)))
         << error.toStdString();
 
-    auto again = openAt(path, versionOne(), &report, &error);
+    auto again = host.openDatabaseAt(path, versionOne(), &report, &error);
     ASSERT_TRUE(again) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Current);
     EXPECT_EQ(versionOf(*again), 1);
@@ -216,14 +220,13 @@ TEST(SchemaUpgrades, AnUpgradeWithABadStatementLeavesTheDatabaseAsItWas) {
 }
 
 TEST(SchemaUpgrades, AnUpgradeChangesColumnTypesAndAddsColumns) {
-    QUORLITH_EMBEDDED_ENGINE_ONLY("it builds and compares SQLite database files");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/db.db");
     SchemaInstaller::Report report;
     QString error;
     const SchemaSource current = SchemaSource::builtIn();
     {
-        auto service = openAt(path, current, &report, &error);
+        auto service = host.openDatabaseAt(path, current, &report, &error);
         ASSERT_TRUE(service) << error.toStdString();
         ASSERT_TRUE(service->UserManagerService()->ExecBatch(
             QStringLiteral("NEW"),
@@ -239,7 +242,7 @@ TEST(SchemaUpgrades, AnUpgradeChangesColumnTypesAndAddsColumns) {
         next.version, QStringLiteral("ALTER TABLE PLRM.FCCH_CHGL_REQUEST MODIFY (WTBMFLAG VARCHAR2(18));\n"
                                      "ALTER TABLE PLRM.BWCL ADD (ZT NUMBER(1) DEFAULT 0, BZ VARCHAR2(200));\n"
                                      "ALTER TABLE HIS.CQJY_SPF ADD (NOTE VARCHAR2(100));\n"));
-    auto service = openAt(path, next, &report, &error);
+    auto service = host.openDatabaseAt(path, next, &report, &error);
     ASSERT_TRUE(service) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Upgraded);
 
@@ -262,7 +265,6 @@ TEST(SchemaUpgrades, AnUpgradeChangesColumnTypesAndAddsColumns) {
 }
 
 TEST(SchemaUpgrades, AFailedColumnChangeLeavesTheTableWhole) {
-    QUORLITH_EMBEDDED_ENGINE_ONLY("it builds and compares SQLite database files");
     TestHost host;
     DbEngine& engine = host.service().engine();
     host.exec(QStringLiteral("insert into PLRM.FCCH_CHGL_REQUEST (FCCH_CHGLSN, WTR) values (1, '12')"));

@@ -206,6 +206,24 @@ QString TestHost::emptyPostgresDatabase() {
     return PostgresEngine::withDatabase(serverConnection(), name);
 }
 
+std::unique_ptr<TdmBasicService> TestHost::openDatabaseAt(const QString& path, const SchemaSource& source,
+                                                          SchemaInstaller::Report* report, QString* error) {
+    if (!onPostgres()) {
+        SqliteEngine::Options options;
+        options.path = path;
+        return ProgramDatabase::open(options, source, error, report);
+    }
+    QString& connection = postgresAt_[path];
+    if (connection.isEmpty())
+        connection = emptyPostgresDatabase();
+    PostgresEngine::Options options;
+    options.connection = connection;
+    std::unique_ptr<PostgresEngine> engine = PostgresEngine::open(options, error);
+    if (!engine)
+        return nullptr;
+    return ProgramDatabase::open(std::move(engine), source, error, report);
+}
+
 QString TestHost::databasePath() const {
     return databaseFile_ ? ProgramDatabase::path() : QString();
 }

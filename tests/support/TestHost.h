@@ -2,8 +2,10 @@
 
 #include "ScriptedUser.h"
 #include "data/DemoData.h"
+#include "data/SchemaInstaller.h"
 #include "forms/HostContext.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,6 +54,10 @@ public:
     // On PostgreSQL: the connection string of a new empty database of this host's own (dropped
     // with it), for a program folder that a test sets up itself.
     QString emptyPostgresDatabase();
+    // A database of its own at `path` (an SQLite file), installed or upgraded from `source`; on
+    // PostgreSQL a database of this host's that stands for that path. Null with the reason.
+    std::unique_ptr<TdmBasicService> openDatabaseAt(const QString& path, const SchemaSource& source,
+                                                    SchemaInstaller::Report* report, QString* error);
 
     // Fixture helpers; each fails the running test when its statement fails.
     void exec(const QString& oracleSql);          // one statement
@@ -95,7 +101,8 @@ private:
     ScriptedUser user_;
     UserInteraction* previousUser_ = nullptr;
     std::unique_ptr<TdmBasicService> service_;
-    QStringList postgresDatabases_; // this host's databases on the server, dropped when it goes
+    QStringList postgresDatabases_;      // this host's databases on the server, dropped when it goes
+    QHash<QString, QString> postgresAt_; // openDatabaseAt(): path -> connection string
     bool databaseFile_ = false;
     int busyTimeoutMs_ = 5000;
     DemoKeys demo_;
