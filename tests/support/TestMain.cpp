@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -18,6 +19,8 @@ public:
             return;
         if (qEnvironmentVariable("QUORLITH_TEST_PG_REQUIRED") == QLatin1String("1"))
             GTEST_FAIL() << "PostgreSQL is required: " << why.toStdString();
+        // Skipped here, no test runs: CTest learns it from GoogleTest's own marker.
+        std::cout << "[  SKIPPED ] no PostgreSQL server: " << why.toStdString() << std::endl;
         GTEST_SKIP() << "no PostgreSQL server: " << why.toStdString();
     }
 };
