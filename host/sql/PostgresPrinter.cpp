@@ -1608,7 +1608,6 @@ private:
                 put(", ");
             first = false;
             const Expr* target = orderTarget(o.expr, owner);
-            // DISTINCT sorts only by what it selects: there text keeps the server's order.
             const bool text = !compound && target && !(owner && owner->distinct) && tyOf(target) == Ty::Text;
             if (text && target != o.expr) {
                 put("convert_to(");
@@ -1639,6 +1638,10 @@ private:
         const SelectPlan plan = planSelect(s);
         const bool wrapForLimit =
             plan.hasLimit && (!s->orderBy.empty() || !s->groupBy.empty() || s->distinct || hasAggregates(s));
+        // DISTINCT sorts only by what it selects: text in GBK order is sorted around it.
+        const bool sortAround = s->distinct && compoundOrdersText(s->orderBy, s);
+        if (sortAround)
+            put("SELECT * FROM (");
         put("SELECT ");
         if (s->distinct)
             put("DISTINCT ");
@@ -1683,7 +1686,12 @@ private:
             put(" HAVING ");
             printExpr(s->having);
         }
-        printOrderBy(s->orderBy, s, false);
+        if (sortAround) {
+            put(") AS ora_sorted");
+            printCompoundOrderBy(s->orderBy, s, true, top);
+        } else {
+            printOrderBy(s->orderBy, s, false);
+        }
         if (plan.hasLimit && !wrapForLimit) {
             put(" LIMIT ");
             put(QString::number(plan.limit));
