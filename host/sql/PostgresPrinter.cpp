@@ -144,7 +144,9 @@ enum Prec : int {
 // context needs (an untyped literal or parameter); the others name the type.
 enum class Want : std::uint8_t { Any, Text, Number, Date };
 
-constexpr const char* kGbk = ", 'GBK')";
+// Text is ordered by its GBK codes. GB18030 writes every GBK character with its GBK code and
+// also has the characters GBK lacks, so ordering by it never fails on such a character.
+constexpr const char* kGbk = ", 'GB18030')";
 
 class Printer {
 public:
@@ -450,11 +452,57 @@ private:
         }
     }
 
+    // The type of a column of a derived table: the type of the item of its query that names it.
+    Ty derivedColumnTy(const ColumnRef* c) {
+        if (c->count == 3)
+            return Ty::Unknown;
+        for (qsizetype level = scopes_.size() - 1; level >= 0; --level) {
+            const Scope& scope = scopes_[level];
+            const Source* found = nullptr;
+            if (const Ident* table = c->table()) {
+                for (const Source& source : scope.sources)
+                    if (source.name && sameName(*source.name, *table))
+                        found = &source;
+                if (!found)
+                    continue;
+            } else if (scope.sources.size() == 1) {
+                found = &scope.sources[0];
+            } else {
+                return Ty::Unknown;
+            }
+            if (!found->query)
+                return Ty::Unknown;
+            const Query* q = found->query;
+            while (q->kind == QueryKind::Compound)
+                q = static_cast<const CompoundQuery*>(q)->members[0];
+            auto* s = static_cast<const SelectQuery*>(q);
+            for (const SelectItem& item : s->items) {
+                const bool named =
+                    item.alias.present()
+                        ? sameName(item.alias, c->column())
+                        : item.expr->kind == ExprKind::Column &&
+                              sameName(static_cast<const ColumnRef*>(item.expr)->column(), c->column());
+                if (!named)
+                    continue;
+                // Looked at from the derived query's own tables; its depth bounds the recursion.
+                const QVector<Scope> outer = std::exchange(scopes_, {});
+                scopes_.push_back(selectScope(s));
+                const Ty t = tyOf(item.expr);
+                scopes_ = outer;
+                return t;
+            }
+            return Ty::Unknown;
+        }
+        return Ty::Unknown;
+    }
+
     // The static type, with columns read from the schema where it is known.
     Ty tyOf(const Expr* e) {
         switch (e->kind) {
-        case ExprKind::Column:
-            return tyOfClass(columnClass(static_cast<const ColumnRef*>(e)));
+        case ExprKind::Column: {
+            const Ty t = tyOfClass(columnClass(static_cast<const ColumnRef*>(e)));
+            return t != Ty::Unknown ? t : derivedColumnTy(static_cast<const ColumnRef*>(e));
+        }
         case ExprKind::Subquery: {
             const Query* q = static_cast<const SubqueryExpr*>(e)->query;
             while (q && q->kind == QueryKind::Compound)

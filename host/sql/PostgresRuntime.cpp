@@ -191,12 +191,12 @@ $$)"),
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.gbk_larger(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE WHEN a IS NULL THEN b WHEN b IS NULL THEN a
-    WHEN convert_to(b, 'GBK') > convert_to(a, 'GBK') THEN b ELSE a END
+    WHEN convert_to(b, 'GB18030') > convert_to(a, 'GB18030') THEN b ELSE a END
 $$)"),
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.gbk_smaller(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE WHEN a IS NULL THEN b WHEN b IS NULL THEN a
-    WHEN convert_to(b, 'GBK') < convert_to(a, 'GBK') THEN b ELSE a END
+    WHEN convert_to(b, 'GB18030') < convert_to(a, 'GB18030') THEN b ELSE a END
 $$)"),
         QStringLiteral(
             "CREATE OR REPLACE AGGREGATE ora.gbk_max(text) (SFUNC = ora.gbk_larger, STYPE = text)"),
