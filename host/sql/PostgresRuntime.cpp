@@ -228,12 +228,23 @@ $$)"),
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 SELECT regexp_replace(f, 'RR', 'YY', 'gi')
 $$)"),
+        // The fields a format model reads (quoted text left out), and the runs of digits and
+        // letters of a text: a text with more of them than its format reads is refused, as
+        // Oracle refuses it; fewer is Oracle's leniency (trailing time fields may be left out).
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.format_fields(f text) RETURNS int
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+SELECT count(*)::int FROM regexp_matches(regexp_replace(upper(f), '"[^"]*"', ' ', 'g'),
+    'SYYYY|YYYY|RRRR|YYY|YY|RR|Y|MONTH|MON|MM|RM|DDD|DD|DAY|DY|D|HH24|HH12|HH|MI|SSSSS|SS|FF[1-9]?|AM|PM|A\.M\.|P\.M\.|J|Q|WW|IW|W', 'g')
+$$)"),
         QStringLiteral(
             R"(CREATE OR REPLACE FUNCTION ora.to_date(v text, f text DEFAULT 'YYYY-MM-DD HH24:MI:SS')
 RETURNS timestamp(0) LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 BEGIN
     IF v IS NULL OR f IS NULL OR btrim(v) = '' THEN
         RETURN NULL;
+    END IF;
+    IF (SELECT count(*) FROM regexp_matches(v, '[0-9]+|[A-Za-z]+', 'g')) > ora.format_fields(f) THEN
+        RAISE EXCEPTION 'the format ends before the whole text was read: %', v USING ERRCODE = '22007';
     END IF;
     RETURN to_timestamp(btrim(v), ora.pg_format(f))::timestamp(0);
 END
