@@ -2240,8 +2240,24 @@ private:
     }
 
     // The column keeps its rows: numbers become their Oracle text, texts the numbers they hold
-    // (an error for one that holds none, as in Oracle).
+    // (an error for one that holds none, as in Oracle). The views that read the table are kept
+    // (ora.modify_columns makes them again).
     void printAlterTableModify(const AlterTableModifyStatement& st) {
+        printAlterTableModifyText(st);
+        const QString ddl = result_.statements.takeLast();
+        put("SELECT ora.modify_columns(");
+        QString table;
+        std::swap(table, out_);
+        putObject(st.table);
+        std::swap(table, out_);
+        putStringLiteral(table);
+        put(", ");
+        putStringLiteral(ddl);
+        put(u')');
+        endStatement();
+    }
+
+    void printAlterTableModifyText(const AlterTableModifyStatement& st) {
         checkWritable(st.table, "ALTER TABLE");
         for (const ColumnDef& col : st.columns)
             if (col.defaultValue || col.notNull || col.primaryKey || col.unique || col.check)

@@ -334,6 +334,37 @@ BEGIN
 END
 $$)"),
 
+        // ----- schema -----------------------------------------------------------------------
+        // ALTER TABLE ... MODIFY keeps the views that read the table, as Oracle does: they are
+        // dropped (the deepest first), the table changed, and made again from their definitions.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.modify_columns(t regclass, ddl text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    r record;
+    defs text[] := '{}';
+    i int;
+BEGIN
+    FOR r IN
+        WITH RECURSIVE deps(oid, lvl) AS (
+            SELECT DISTINCT v.oid, 1 FROM pg_depend d JOIN pg_rewrite rw ON rw.oid = d.objid
+                JOIN pg_class v ON v.oid = rw.ev_class
+                WHERE d.refobjid = t AND v.oid <> t AND v.relkind = 'v'
+            UNION
+            SELECT DISTINCT v.oid, deps.lvl + 1 FROM deps JOIN pg_depend d ON d.refobjid = deps.oid
+                JOIN pg_rewrite rw ON rw.oid = d.objid JOIN pg_class v ON v.oid = rw.ev_class
+                WHERE v.oid <> deps.oid AND v.relkind = 'v' AND deps.lvl < 64)
+        SELECT oid, max(lvl) AS lvl FROM deps GROUP BY oid ORDER BY max(lvl) DESC
+    LOOP
+        defs := defs || format('CREATE VIEW %s AS %s', r.oid::regclass, pg_get_viewdef(r.oid));
+        EXECUTE format('DROP VIEW %s', r.oid::regclass);
+    END LOOP;
+    EXECUTE ddl;
+    FOR i IN REVERSE coalesce(array_length(defs, 1), 0) .. 1 LOOP
+        EXECUTE defs[i];
+    END LOOP;
+END
+$$)"),
+
         // ----- paging -----------------------------------------------------------------------
         // The ids of one page of a query (already PostgreSQL text), in the query's order, as a
         // comma-separated text; empty for page 0, an empty page or a page past the end.
