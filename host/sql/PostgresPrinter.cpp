@@ -377,9 +377,9 @@ private:
             put("::text");
     }
 
-    void putNumber(const NumberLit* n, Want want = Want::Number) {
+    void putNumber(const NumberLit* n) {
         if (asParameter()) {
-            putParameter(n->literal, want == Want::Text ? "::numeric" : "::numeric");
+            putParameter(n->literal, "::numeric");
             return;
         }
         noteInlined(n->literal);
@@ -580,7 +580,6 @@ private:
     }
 
     static bool isStringLit(const Expr* e) { return e->kind == ExprKind::String; }
-    static bool isNumberLit(const Expr* e) { return e->kind == ExprKind::Number; }
 
     // ----- expressions ------------------------------------------------------------------------
 
@@ -711,7 +710,7 @@ private:
             putString(static_cast<const StringLit*>(e), want);
             return;
         case ExprKind::Number:
-            putNumber(static_cast<const NumberLit*>(e), want);
+            putNumber(static_cast<const NumberLit*>(e));
             return;
         case ExprKind::Null:
             put("NULL");
