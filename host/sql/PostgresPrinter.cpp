@@ -1693,7 +1693,14 @@ private:
         if (s->distinct)
             put("DISTINCT ");
         itemTypes_ = itemTypes;
+        // PostgreSQL matches a selected expression with its GROUP BY (or a DISTINCT query's ORDER
+        // BY) term by its text, which is printed with its literals: so are the items.
+        const bool inlineItems = !s->groupBy.empty() || (s->distinct && !s->orderBy.empty());
+        if (inlineItems)
+            ++inline_;
         printSelectList(s, info, top);
+        if (inlineItems)
+            --inline_;
         if (wrapForLimit) {
             // Oracle numbers rows before it groups and sorts them: limit the rows first.
             QVarLengthArray<const TableRef*, 8> items;
@@ -1731,7 +1738,11 @@ private:
         }
         if (s->having) {
             put(" HAVING ");
+            if (inlineItems)
+                ++inline_;
             printExpr(s->having);
+            if (inlineItems)
+                --inline_;
         }
         if (sortAround) {
             put(") AS ora_sorted");
