@@ -1615,10 +1615,11 @@ private:
         --rownumAllowed_;
     }
 
-    // A result column: a literal gets the type it shows.
+    // A result column: a literal gets the type it shows; NULL is left to take the type of the
+    // other members of a compound (text where none gives one).
     void printItem(const Expr* e) {
         if (e->kind == ExprKind::Null) {
-            put("NULL::text");
+            put("NULL");
             return;
         }
         printExpr(e, 0, Want::Text);
