@@ -123,6 +123,11 @@ bool registerSqliteFunctions(sqlite3* db, QString* error = nullptr);
 // - Sequences are PostgreSQL sequences: SEQ.NEXTVAL prints as nextval('plrm.seq').
 // - Where Oracle converts text and numbers implicitly, the printer casts, reading the column types
 //   of the installed schema through PostgresOptions::types.
+// - Text is ordered and compared by its GBK codes: by convert_to(x, 'GB18030'), which gives every
+//   GBK character its GBK code (the server's own order of text is not used).
+// - sysdate is the start of the statement, in the server's local time.
+// - Names fold as PostgreSQL folds them (Oracle's upper-case names are PostgreSQL's lower-case
+//   ones); the result columns of a SELECT are headed as the SQLite printer heads them.
 // - GETPAGEROWIDS(query, page size, page number, id column) is a server function of schema plrm;
 //   its first argument, Oracle text, is translated by the printer.
 

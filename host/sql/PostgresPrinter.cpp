@@ -144,7 +144,9 @@ enum Prec : int {
 // context needs (an untyped literal or parameter); the others name the type.
 enum class Want : std::uint8_t { Any, Text, Number, Date };
 
-constexpr const char* kGbk = ", 'GBK')";
+// Text is ordered by its GBK codes. GB18030 writes every GBK character with its GBK code and
+// also has the characters GBK lacks, so ordering by it never fails on such a character.
+constexpr const char* kGbk = ", 'GB18030')";
 
 class Printer {
 public:
@@ -375,9 +377,9 @@ private:
             put("::text");
     }
 
-    void putNumber(const NumberLit* n, Want want = Want::Number) {
+    void putNumber(const NumberLit* n) {
         if (asParameter()) {
-            putParameter(n->literal, want == Want::Text ? "::numeric" : "::numeric");
+            putParameter(n->literal, "::numeric");
             return;
         }
         noteInlined(n->literal);
@@ -450,11 +452,57 @@ private:
         }
     }
 
+    // The type of a column of a derived table: the type of the item of its query that names it.
+    Ty derivedColumnTy(const ColumnRef* c) {
+        if (c->count == 3)
+            return Ty::Unknown;
+        for (qsizetype level = scopes_.size() - 1; level >= 0; --level) {
+            const Scope& scope = scopes_[level];
+            const Source* found = nullptr;
+            if (const Ident* table = c->table()) {
+                for (const Source& source : scope.sources)
+                    if (source.name && sameName(*source.name, *table))
+                        found = &source;
+                if (!found)
+                    continue;
+            } else if (scope.sources.size() == 1) {
+                found = &scope.sources[0];
+            } else {
+                return Ty::Unknown;
+            }
+            if (!found->query)
+                return Ty::Unknown;
+            const Query* q = found->query;
+            while (q->kind == QueryKind::Compound)
+                q = static_cast<const CompoundQuery*>(q)->members[0];
+            auto* s = static_cast<const SelectQuery*>(q);
+            for (const SelectItem& item : s->items) {
+                const bool named =
+                    item.alias.present()
+                        ? sameName(item.alias, c->column())
+                        : item.expr->kind == ExprKind::Column &&
+                              sameName(static_cast<const ColumnRef*>(item.expr)->column(), c->column());
+                if (!named)
+                    continue;
+                // Looked at from the derived query's own tables; its depth bounds the recursion.
+                const QVector<Scope> outer = std::exchange(scopes_, {});
+                scopes_.push_back(selectScope(s));
+                const Ty t = tyOf(item.expr);
+                scopes_ = outer;
+                return t;
+            }
+            return Ty::Unknown;
+        }
+        return Ty::Unknown;
+    }
+
     // The static type, with columns read from the schema where it is known.
     Ty tyOf(const Expr* e) {
         switch (e->kind) {
-        case ExprKind::Column:
-            return tyOfClass(columnClass(static_cast<const ColumnRef*>(e)));
+        case ExprKind::Column: {
+            const Ty t = tyOfClass(columnClass(static_cast<const ColumnRef*>(e)));
+            return t != Ty::Unknown ? t : derivedColumnTy(static_cast<const ColumnRef*>(e));
+        }
         case ExprKind::Subquery: {
             const Query* q = static_cast<const SubqueryExpr*>(e)->query;
             while (q && q->kind == QueryKind::Compound)
@@ -532,7 +580,6 @@ private:
     }
 
     static bool isStringLit(const Expr* e) { return e->kind == ExprKind::String; }
-    static bool isNumberLit(const Expr* e) { return e->kind == ExprKind::Number; }
 
     // ----- expressions ------------------------------------------------------------------------
 
@@ -663,7 +710,7 @@ private:
             putString(static_cast<const StringLit*>(e), want);
             return;
         case ExprKind::Number:
-            putNumber(static_cast<const NumberLit*>(e), want);
+            putNumber(static_cast<const NumberLit*>(e));
             return;
         case ExprKind::Null:
             put("NULL");
@@ -1568,10 +1615,11 @@ private:
         --rownumAllowed_;
     }
 
-    // A result column: a literal gets the type it shows.
+    // A result column: a literal gets the type it shows; NULL is left to take the type of the
+    // other members of a compound (text where none gives one).
     void printItem(const Expr* e) {
         if (e->kind == ExprKind::Null) {
-            put("NULL::text");
+            put("NULL");
             return;
         }
         printExpr(e, 0, Want::Text);
@@ -1608,7 +1656,6 @@ private:
                 put(", ");
             first = false;
             const Expr* target = orderTarget(o.expr, owner);
-            // DISTINCT sorts only by what it selects: there text keeps the server's order.
             const bool text = !compound && target && !(owner && owner->distinct) && tyOf(target) == Ty::Text;
             if (text && target != o.expr) {
                 put("convert_to(");
@@ -1639,11 +1686,22 @@ private:
         const SelectPlan plan = planSelect(s);
         const bool wrapForLimit =
             plan.hasLimit && (!s->orderBy.empty() || !s->groupBy.empty() || s->distinct || hasAggregates(s));
+        // DISTINCT sorts only by what it selects: text in GBK order is sorted around it.
+        const bool sortAround = s->distinct && compoundOrdersText(s->orderBy, s);
+        if (sortAround)
+            put("SELECT * FROM (");
         put("SELECT ");
         if (s->distinct)
             put("DISTINCT ");
         itemTypes_ = itemTypes;
+        // PostgreSQL matches a selected expression with its GROUP BY (or a DISTINCT query's ORDER
+        // BY) term by its text, which is printed with its literals: so are the items.
+        const bool inlineItems = !s->groupBy.empty() || (s->distinct && !s->orderBy.empty());
+        if (inlineItems)
+            ++inline_;
         printSelectList(s, info, top);
+        if (inlineItems)
+            --inline_;
         if (wrapForLimit) {
             // Oracle numbers rows before it groups and sorts them: limit the rows first.
             QVarLengthArray<const TableRef*, 8> items;
@@ -1681,9 +1739,18 @@ private:
         }
         if (s->having) {
             put(" HAVING ");
+            if (inlineItems)
+                ++inline_;
             printExpr(s->having);
+            if (inlineItems)
+                --inline_;
         }
-        printOrderBy(s->orderBy, s, false);
+        if (sortAround) {
+            put(") AS ora_sorted");
+            printCompoundOrderBy(s->orderBy, s, true, top);
+        } else {
+            printOrderBy(s->orderBy, s, false);
+        }
         if (plan.hasLimit && !wrapForLimit) {
             put(" LIMIT ");
             put(QString::number(plan.limit));
@@ -2184,8 +2251,24 @@ private:
     }
 
     // The column keeps its rows: numbers become their Oracle text, texts the numbers they hold
-    // (an error for one that holds none, as in Oracle).
+    // (an error for one that holds none, as in Oracle). The views that read the table are kept
+    // (ora.modify_columns makes them again).
     void printAlterTableModify(const AlterTableModifyStatement& st) {
+        printAlterTableModifyText(st);
+        const QString ddl = result_.statements.takeLast();
+        put("SELECT ora.modify_columns(");
+        QString table;
+        std::swap(table, out_);
+        putObject(st.table);
+        std::swap(table, out_);
+        putStringLiteral(table);
+        put(", ");
+        putStringLiteral(ddl);
+        put(u')');
+        endStatement();
+    }
+
+    void printAlterTableModifyText(const AlterTableModifyStatement& st) {
         checkWritable(st.table, "ALTER TABLE");
         for (const ColumnDef& col : st.columns)
             if (col.defaultValue || col.notNull || col.primaryKey || col.unique || col.check)

@@ -191,12 +191,12 @@ $$)"),
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.gbk_larger(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE WHEN a IS NULL THEN b WHEN b IS NULL THEN a
-    WHEN convert_to(b, 'GBK') > convert_to(a, 'GBK') THEN b ELSE a END
+    WHEN convert_to(b, 'GB18030') > convert_to(a, 'GB18030') THEN b ELSE a END
 $$)"),
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.gbk_smaller(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE WHEN a IS NULL THEN b WHEN b IS NULL THEN a
-    WHEN convert_to(b, 'GBK') < convert_to(a, 'GBK') THEN b ELSE a END
+    WHEN convert_to(b, 'GB18030') < convert_to(a, 'GB18030') THEN b ELSE a END
 $$)"),
         QStringLiteral(
             "CREATE OR REPLACE AGGREGATE ora.gbk_max(text) (SFUNC = ora.gbk_larger, STYPE = text)"),
@@ -228,12 +228,23 @@ $$)"),
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 SELECT regexp_replace(f, 'RR', 'YY', 'gi')
 $$)"),
+        // The fields a format model reads (quoted text left out), and the runs of digits and
+        // letters of a text: a text with more of them than its format reads is refused, as
+        // Oracle refuses it; fewer is Oracle's leniency (trailing time fields may be left out).
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.format_fields(f text) RETURNS int
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+SELECT count(*)::int FROM regexp_matches(regexp_replace(upper(f), '"[^"]*"', ' ', 'g'),
+    'SYYYY|YYYY|RRRR|YYY|YY|RR|Y|MONTH|MON|MM|RM|DDD|DD|DAY|DY|D|HH24|HH12|HH|MI|SSSSS|SS|FF[1-9]?|AM|PM|A\.M\.|P\.M\.|J|Q|WW|IW|W', 'g')
+$$)"),
         QStringLiteral(
             R"(CREATE OR REPLACE FUNCTION ora.to_date(v text, f text DEFAULT 'YYYY-MM-DD HH24:MI:SS')
 RETURNS timestamp(0) LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 BEGIN
     IF v IS NULL OR f IS NULL OR btrim(v) = '' THEN
         RETURN NULL;
+    END IF;
+    IF (SELECT count(*) FROM regexp_matches(v, '[0-9]+|[A-Za-z]+', 'g')) > ora.format_fields(f) THEN
+        RAISE EXCEPTION 'the format ends before the whole text was read: %', v USING ERRCODE = '22007';
     END IF;
     RETURN to_timestamp(btrim(v), ora.pg_format(f))::timestamp(0);
 END
@@ -320,6 +331,37 @@ BEGIN
         WHEN u IN ('HH', 'HH12', 'HH24') THEN date_trunc('hour', d + interval '30 minutes')
         WHEN u = 'MI' THEN date_trunc('minute', d + interval '30 seconds')
         ELSE ora.trunc(d, unit) END;
+END
+$$)"),
+
+        // ----- schema -----------------------------------------------------------------------
+        // ALTER TABLE ... MODIFY keeps the views that read the table, as Oracle does: they are
+        // dropped (the deepest first), the table changed, and made again from their definitions.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.modify_columns(t regclass, ddl text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    r record;
+    defs text[] := '{}';
+    i int;
+BEGIN
+    FOR r IN
+        WITH RECURSIVE deps(oid, lvl) AS (
+            SELECT DISTINCT v.oid, 1 FROM pg_depend d JOIN pg_rewrite rw ON rw.oid = d.objid
+                JOIN pg_class v ON v.oid = rw.ev_class
+                WHERE d.refobjid = t AND v.oid <> t AND v.relkind = 'v'
+            UNION
+            SELECT DISTINCT v.oid, deps.lvl + 1 FROM deps JOIN pg_depend d ON d.refobjid = deps.oid
+                JOIN pg_rewrite rw ON rw.oid = d.objid JOIN pg_class v ON v.oid = rw.ev_class
+                WHERE v.oid <> deps.oid AND v.relkind = 'v' AND deps.lvl < 64)
+        SELECT oid, max(lvl) AS lvl FROM deps GROUP BY oid ORDER BY max(lvl) DESC
+    LOOP
+        defs := defs || format('CREATE VIEW %s AS %s', r.oid::regclass, pg_get_viewdef(r.oid));
+        EXECUTE format('DROP VIEW %s', r.oid::regclass);
+    END LOOP;
+    EXECUTE ddl;
+    FOR i IN REVERSE coalesce(array_length(defs, 1), 0) .. 1 LOOP
+        EXECUTE defs[i];
+    END LOOP;
 END
 $$)"),
 

@@ -723,7 +723,7 @@ void collectSources(QStringView text, const TableRef* t, Scope& scope) {
             scope.sources.push_back({refName(t), &static_cast<const NamedTable*>(t)->name});
         return;
     case TableRefKind::Derived:
-        scope.sources.push_back({refName(t), nullptr});
+        scope.sources.push_back({refName(t), nullptr, static_cast<const DerivedTable*>(t)->query});
         return;
     case TableRefKind::Join:
         collectSources(text, static_cast<const JoinRef*>(t)->left, scope);

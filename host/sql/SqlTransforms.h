@@ -259,6 +259,7 @@ QString headingOf(QStringView text, const ast::Expr* e);
 struct Source {
     const ast::Ident* name = nullptr;       // the name columns qualify it by
     const ast::ObjectName* table = nullptr; // null for a derived table
+    const ast::Query* query = nullptr;      // the query of a derived table
 };
 struct Scope {
     QVarLengthArray<Source, 8> sources;
