@@ -2224,14 +2224,27 @@ private:
     }
 
     void printCreateView(const CreateViewStatement& st) {
-        // OR REPLACE keeps the views that read this one, as Oracle does; PostgreSQL takes the new
-        // text when it keeps the old columns and adds others after them.
-        put(st.orReplace ? "CREATE OR REPLACE VIEW " : "CREATE VIEW ");
+        put("CREATE VIEW ");
         putObject(st.view);
         if (!st.columns.empty())
             printColumnList(st.columns);
         put(" AS ");
         printSubquery(st.query);
+        endStatement();
+        if (!st.orReplace)
+            return;
+        // OR REPLACE takes the new columns whatever the old ones were and keeps the views that
+        // read this one (ora.replace_view makes them again).
+        const QString ddl = result_.statements.takeLast();
+        QString view;
+        std::swap(view, out_);
+        putObject(st.view);
+        std::swap(view, out_);
+        put("SELECT ora.replace_view(");
+        putStringLiteral(view);
+        put(", ");
+        putStringLiteral(ddl);
+        put(u')');
         endStatement();
     }
 

@@ -335,13 +335,15 @@ END
 $$)"),
 
         // ----- schema -----------------------------------------------------------------------
-        // ALTER TABLE ... MODIFY keeps the views that read the table, as Oracle does: they are
-        // dropped (the deepest first), the table changed, and made again from their definitions.
-        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.modify_columns(t regclass, ddl text) RETURNS void
+        // A change of a table or view keeps the views that read it, as Oracle does: they are
+        // dropped (the deepest first), the statements run, and the views made again from their
+        // definitions.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.keeping_views(t regclass, ddl text[]) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     r record;
     defs text[] := '{}';
+    s text;
     i int;
 BEGIN
     FOR r IN
@@ -358,10 +360,32 @@ BEGIN
         defs := defs || format('CREATE VIEW %s AS %s', r.oid::regclass, pg_get_viewdef(r.oid));
         EXECUTE format('DROP VIEW %s', r.oid::regclass);
     END LOOP;
-    EXECUTE ddl;
+    FOREACH s IN ARRAY ddl LOOP
+        EXECUTE s;
+    END LOOP;
     FOR i IN REVERSE coalesce(array_length(defs, 1), 0) .. 1 LOOP
         EXECUTE defs[i];
     END LOOP;
+END
+$$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.modify_columns(t regclass, ddl text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM ora.keeping_views(t, ARRAY[ddl]);
+END
+$$)"),
+        // CREATE OR REPLACE VIEW takes the new text whatever its columns, as Oracle does; the
+        // server's own replaces a view only when its columns stay as they were.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION ora.replace_view(v text, ddl text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    old regclass := to_regclass(v);
+BEGIN
+    IF old IS NULL OR (SELECT relkind FROM pg_class WHERE oid = old) <> 'v' THEN
+        EXECUTE ddl;
+    ELSE
+        PERFORM ora.keeping_views(old, ARRAY[format('DROP VIEW %s', old), ddl]);
+    END IF;
 END
 $$)"),
 

@@ -11,23 +11,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
-
-std::unique_ptr<TdmBasicService> openFile(const QString& path, const SchemaSource& source,
-                                          SchemaInstaller::Report* report, QString* error) {
-    SqliteEngine::Options options;
-    options.path = path;
-    return ProgramDatabase::open(options, source, error, report);
-}
-
-std::unique_ptr<SqliteEngine> rawEngine(const QString& path, QString* error) {
-    SqliteEngine::Options options;
-    options.path = path;
-    return SqliteEngine::open(options, error);
-}
-
-} // namespace
-
 TEST(Schema, InstallsEveryObjectTheSystemUses) {
     TestHost host;
     const SchemaCatalog& catalog = host.service().Catalog();
@@ -169,26 +152,28 @@ TEST(Schema, ReferenceDataIsLoaded) {
 }
 
 TEST(Schema, ExistingDatabaseIsRecognisedNotRecreated) {
-    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens SQLite database files of its own");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/kept.db");
     const SchemaSource source = SchemaSource::builtIn();
     SchemaInstaller::Report report;
     QString error;
     {
-        auto service = openFile(path, source, &report, &error);
+        auto service = host.openDatabaseAt(path, source, &report, &error);
         ASSERT_TRUE(service) << error.toStdString();
         EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Installed);
         ASSERT_TRUE(
             service->engine().execute(QStringLiteral("insert into PLRM.UM_PUBLICFLAG (FLAG, VALUE) values "
                                                      "('保留', '1')")));
     }
-    auto again = openFile(path, source, &report, &error);
+    auto again = host.openDatabaseAt(path, source, &report, &error);
     ASSERT_TRUE(again) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Current);
     EXPECT_TRUE(again->GetData(QStringLiteral("select VALUE from PLRM.UM_PUBLICFLAG where FLAG = '保留'")));
     EXPECT_EQ(again->QueryDataSet()->FieldByName(QStringLiteral("VALUE")).AsString(), QStringLiteral("1"));
-    EXPECT_TRUE(QFile::exists(host.folder() + QStringLiteral("/kept-his.db")));
+    // The embedded engine keeps the history schema in a file beside the database.
+    if (!TestHost::onPostgres()) {
+        EXPECT_TRUE(QFile::exists(host.folder() + QStringLiteral("/kept-his.db")));
+    }
 }
 
 TEST(Schema, OlderDatabaseIsUpgradedWithItsData) {
@@ -254,22 +239,25 @@ TEST(Schema, FailedUpgradeLeavesTheDatabaseAsItWas) {
 }
 
 TEST(Schema, ForeignOrNewerDatabaseIsRefusedUntouched) {
-    QUORLITH_EMBEDDED_ENGINE_ONLY("it opens SQLite database files of its own");
     TestHost host;
     const QString path = host.folder() + QStringLiteral("/other.db");
     {
         QString error;
-        auto engine = rawEngine(path, &error);
+        auto engine = host.openEngineAt(path, &error);
         ASSERT_TRUE(engine) << error.toStdString();
+        // A table of another program where this one's would go.
+        if (TestHost::onPostgres()) {
+            ASSERT_TRUE(engine->executeNative(QStringLiteral("CREATE SCHEMA plrm")));
+        }
         ASSERT_TRUE(engine->executeNative(QStringLiteral("CREATE TABLE notes (id INTEGER, body TEXT)")));
         ASSERT_TRUE(engine->executeNative(QStringLiteral("INSERT INTO notes VALUES (1, 'keep me')")));
     }
     SchemaInstaller::Report report;
     QString error;
-    EXPECT_FALSE(openFile(path, SchemaSource::builtIn(), &report, &error));
+    EXPECT_FALSE(host.openDatabaseAt(path, SchemaSource::builtIn(), &report, &error));
     EXPECT_TRUE(error.contains(QLatin1String("no schema version"))) << error.toStdString();
     {
-        auto engine = rawEngine(path, &error);
+        auto engine = host.openEngineAt(path, &error);
         ASSERT_TRUE(engine);
         EXPECT_TRUE(engine->executeNative(QStringLiteral("SELECT body FROM notes")));
         SchemaCatalog catalog;
@@ -281,10 +269,10 @@ TEST(Schema, ForeignOrNewerDatabaseIsRefusedUntouched) {
     SchemaSource future = SchemaSource::builtIn();
     future.version += 1;
     future.upgrades.insert(future.version, QStringLiteral("CREATE TABLE PLRM.FUTURE (ID NUMBER);\n"));
-    ASSERT_TRUE(openFile(newer, SchemaSource::builtIn(), &report, &error)) << error.toStdString();
-    ASSERT_TRUE(openFile(newer, future, &report, &error)) << error.toStdString();
+    ASSERT_TRUE(host.openDatabaseAt(newer, SchemaSource::builtIn(), &report, &error)) << error.toStdString();
+    ASSERT_TRUE(host.openDatabaseAt(newer, future, &report, &error)) << error.toStdString();
     EXPECT_EQ(report.outcome, SchemaInstaller::Outcome::Upgraded);
-    EXPECT_FALSE(openFile(newer, SchemaSource::builtIn(), &report, &error));
+    EXPECT_FALSE(host.openDatabaseAt(newer, SchemaSource::builtIn(), &report, &error));
     EXPECT_TRUE(error.contains(QLatin1String("newer"))) << error.toStdString();
 }
 

@@ -141,8 +141,6 @@ void expectAlike(const QMap<QString, QStringList>& expected, const QMap<QString,
 } // namespace
 
 TEST(SchemaUpgrades, ANewDatabaseAndAnUpgradedOneAreAlike) {
-    // Upgrade 3 replaces a view by one with other columns, which the server refuses to do in place.
-    QUORLITH_EMBEDDED_ENGINE_ONLY("PostgreSQL's CREATE OR REPLACE VIEW cannot change a view's columns");
     TestHost host;
     const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
     const SchemaSource current = SchemaSource::builtIn();
@@ -178,8 +176,6 @@ TEST(SchemaUpgrades, ANewDatabaseAndAnUpgradedOneAreAlike) {
 }
 
 TEST(SchemaUpgrades, AnUpgradeWithABadStatementLeavesTheDatabaseAsItWas) {
-    // Upgrade 3 replaces a view by one with other columns, which the server refuses to do in place.
-    QUORLITH_EMBEDDED_ENGINE_ONLY("PostgreSQL's CREATE OR REPLACE VIEW cannot change a view's columns");
     TestHost host;
     const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
     const QString path = host.folder() + QStringLiteral("/old.db");

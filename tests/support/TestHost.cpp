@@ -224,6 +224,20 @@ std::unique_ptr<TdmBasicService> TestHost::openDatabaseAt(const QString& path, c
     return ProgramDatabase::open(std::move(engine), source, error, report);
 }
 
+std::unique_ptr<DbEngine> TestHost::openEngineAt(const QString& path, QString* error) {
+    if (!onPostgres()) {
+        SqliteEngine::Options options;
+        options.path = path;
+        return SqliteEngine::open(options, error);
+    }
+    QString& connection = postgresAt_[path];
+    if (connection.isEmpty())
+        connection = emptyPostgresDatabase();
+    PostgresEngine::Options options;
+    options.connection = connection;
+    return PostgresEngine::open(options, error);
+}
+
 QString TestHost::databasePath() const {
     return databaseFile_ ? ProgramDatabase::path() : QString();
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class DbEngine;
 class TCQJY_AGENT;
 class TCQJY_KFS;
 class TDllManager;
@@ -58,6 +59,8 @@ public:
     // PostgreSQL a database of this host's that stands for that path. Null with the reason.
     std::unique_ptr<TdmBasicService> openDatabaseAt(const QString& path, const SchemaSource& source,
                                                     SchemaInstaller::Report* report, QString* error);
+    // The same database as openDatabaseAt(path) gives, opened bare: no schema installed or checked.
+    std::unique_ptr<DbEngine> openEngineAt(const QString& path, QString* error);
 
     // Fixture helpers; each fails the running test when its statement fails.
     void exec(const QString& oracleSql);          // one statement
