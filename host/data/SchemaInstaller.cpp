@@ -157,12 +157,6 @@ SchemaInstaller::Report SchemaInstaller::prepare(DbEngine& engine, const SchemaS
         return report;
     }
     QString why;
-    // The server's helper functions first: the schema's statements call them, and a newer
-    // program's functions replace an older one's.
-    if (!engine.installRuntime(&why)) {
-        report.error = why;
-        return report;
-    }
     const int found = installedVersion(engine, &why);
     report.fromVersion = found < 0 ? 0 : found;
     if (!why.isEmpty()) {
@@ -181,6 +175,13 @@ SchemaInstaller::Report SchemaInstaller::prepare(DbEngine& engine, const SchemaS
                            "as it is")
                 .arg(found)
                 .arg(source.version);
+        return report;
+    }
+    // The server's helper functions before any statement of ours: the schema's statements call
+    // them, and a newer program's functions replace an older one's. Only now, so that a database
+    // refused above is left without them.
+    if (!engine.installRuntime(&why)) {
+        report.error = why;
         return report;
     }
     if (found == source.version) {

@@ -6,6 +6,7 @@
 #include "data/SchemaCatalog.h"
 #include "data/SqlScript.h"
 #include "data/TdmBasicService.h"
+#include "data/postgres/PostgresEngine.h"
 #include "model/TableDef.h"
 
 #include <QFile>
@@ -263,6 +264,13 @@ TEST(Schema, ForeignOrNewerDatabaseIsRefusedUntouched) {
         SchemaCatalog catalog;
         catalog.load(*engine);
         EXPECT_EQ(catalog.object(QStringLiteral("CQJY_SPF")), nullptr);
+        // Not even our server functions are left behind in it.
+        if (auto* server = dynamic_cast<PostgresEngine*>(engine.get())) {
+            QueryResult schemas;
+            ASSERT_TRUE(server->queryNative(
+                QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname = 'ora'"), &schemas));
+            EXPECT_TRUE(schemas.rows.isEmpty());
+        }
     }
 
     const QString newer = host.folder() + QStringLiteral("/newer.db");
