@@ -35,10 +35,12 @@ function(quorlith_autogen_on_new_files target files)
     endif()
 endfunction()
 
-# quorlith_add_test(NAME SOURCES a.cpp b.cpp [LIBS ...])
-# One GoogleTest executable; every test in it becomes a CTest test run headless.
+# quorlith_add_test(NAME SOURCES a.cpp b.cpp [LIBS ...] [ONE_ENGINE])
+# One GoogleTest executable; every test in it becomes a CTest test run headless, and once more on
+# PostgreSQL as "pg.<suite>.<test>" (the server of QUORLITH_TEST_PG; skipped without one). A program
+# whose tests open no database through the data service is registered ONE_ENGINE: once.
 function(quorlith_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "ONE_ENGINE" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE quorlith_test_support ${T_LIBS})
     gtest_discover_tests(${name}
@@ -48,12 +50,23 @@ function(quorlith_add_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                    ENVIRONMENT_MODIFICATION "QUORLITH_TEST_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
                    TIMEOUT 300)
+    if(NOT T_ONE_ENGINE)
+        gtest_discover_tests(${name}
+            TEST_PREFIX "pg."
+            TEST_LIST ${name}_pg_TESTS
+            EXTRA_ARGS "--engine=postgresql"
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       ENVIRONMENT_MODIFICATION "QUORLITH_TEST_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
+                       TIMEOUT 300)
+    endif()
 endfunction()
 
 # quorlith_test_folders(folder...)
 # For each folder that exists: its own CMakeLists.txt when it has one, else one test executable
 # test_<folder> from every test_*.cpp in it (plus any other .h/.cpp/.ui/.qrc there), linked with the
-# plug-in and the host.
+# plug-in and the host. Folders listed in QUORLITH_ONE_ENGINE_TEST_FOLDERS are registered once.
 function(quorlith_test_folders)
     foreach(sub IN LISTS ARGN)
         set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
@@ -63,7 +76,11 @@ function(quorlith_test_folders)
             file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp" "${dir}/*.ui" "${dir}/*.qrc")
             if(sources)
                 string(REPLACE "/" "_" name "test_${sub}")
-                quorlith_add_test(${name} SOURCES ${sources} LIBS quorlith_plugin quorlith_host)
+                set(one_engine "")
+                if(sub IN_LIST QUORLITH_ONE_ENGINE_TEST_FOLDERS)
+                    set(one_engine ONE_ENGINE)
+                endif()
+                quorlith_add_test(${name} SOURCES ${sources} LIBS quorlith_plugin quorlith_host ${one_engine})
                 quorlith_autogen_on_new_files(${name} "${sources}")
             endif()
         endif()

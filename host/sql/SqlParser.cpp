@@ -1311,9 +1311,10 @@ private:
         e->token = std::uint32_t(pos_);
         e->literal = literals_;
         QStringView raw = tokenText(t);
-        e->empty = raw.size() == 2 || (raw.size() == 3 && (raw[0] == u'N' || raw[0] == u'n')) ||
-                   (raw.size() == 5 && (raw[0] == u'q' || raw[0] == u'Q')) ||
-                   (raw.size() == 6 && (raw[1] == u'q' || raw[1] == u'Q'));
+        e->empty =
+            raw.size() == 2 || (raw.size() == 3 && (raw[0] == u'N' || raw[0] == u'n')) ||
+            (raw.size() == 5 && (raw[0] == u'q' || raw[0] == u'Q')) ||
+            (raw.size() == 6 && (raw[0] == u'N' || raw[0] == u'n') && (raw[1] == u'q' || raw[1] == u'Q'));
         e->blank = !e->empty && isBlankString(text_, t);
         advance();
         finish(e, {});

@@ -117,7 +117,10 @@ TEST(PrintControl, AFailedPrintIsToldToTheUser) {
     const Case cases[] = {
         {"没有的模板", "701", "", "没有名为“没有的模板”的打印模板"},
         {"网上打印正式销售合同", "999", "", "找不到要打印的记录"},
-        {"网上打印正式销售合同", "' or 1=1 --", "", "找不到要打印的记录"},
+        // A text key against the NUMBER key: nothing found on the embedded engine; the server
+        // refuses it as an invalid number, as Oracle does (ORA-01722).
+        {"网上打印正式销售合同", "' or 1=1 --", "",
+         TestHost::onPostgres() ? "invalid number" : "找不到要打印的记录"},
         {"网上打印正式销售合同", "701", host.folder() + "/no/such/folder/x.pdf", "无法写入文件"},
     };
     for (const Case& c : cases) {

@@ -311,9 +311,9 @@ TEST(Search, ParametersAreQuotedLiteralsAndAMissingOneFindsNothing) {
     search.SetQueryItem("变更委托测绘项目查询集");
     QLineEdit key("%");
     search.VCLKeyEdit = &key;
-    auto projects = [&] {
+    auto projects = [&](bool found = true) {
         TClientDataSet rows;
-        EXPECT_TRUE(host.service().GetQueryBySQL(rows, search.GetSQL(), -1))
+        EXPECT_EQ(host.service().GetQueryBySQL(rows, search.GetSQL(), -1), found)
             << host.service().lastError().toStdString();
         QStringList names;
         for (rows.First(); !rows.Eof(); rows.Next())
@@ -324,7 +324,13 @@ TEST(Search, ParametersAreQuotedLiteralsAndAMissingOneFindsNothing) {
     search.SetParam(":ENTERPRISEID", "601");
     EXPECT_EQ(projects(), QStringList{"甲项目/有效"});
     search.SetParam("ENTERPRISEID", "602' or '1'='1");
-    EXPECT_TRUE(projects().isEmpty());
+    // The text against a NUMBER column: the embedded engine finds nothing, the server (as Oracle,
+    // ORA-01722) refuses it as an invalid number.
+    EXPECT_TRUE(projects(!TestHost::onPostgres()).isEmpty());
+    if (TestHost::onPostgres()) {
+        EXPECT_TRUE(host.service().lastError().contains("invalid number"))
+            << host.service().lastError().toStdString();
+    }
     EXPECT_TRUE(search.CurrentSQL().contains("'602'' or ''1''=''1'"));
 }
 

@@ -156,6 +156,10 @@ void dropDatabase(const QString& name) {
 
 } // namespace
 
+QString TestHost::nativeBlob(const QString& hex) {
+    return onPostgres() ? QStringLiteral("'\\x%1'::bytea").arg(hex) : QStringLiteral("x'%1'").arg(hex);
+}
+
 bool TestHost::onPostgres() {
     return qEnvironmentVariable("QUORLITH_TEST_ENGINE")
                .compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;

@@ -70,6 +70,8 @@ public:
     int count(const QString& tableOrQuery);       // rows of a table, or of a query's result
     // Every column of the first row, "NAME=value|...", to compare a row before and after.
     QString wholeRow(const QString& oracleSql);
+    // A blob literal in the engine's own SQL (for executeNative), e.g. nativeBlob("89504E47").
+    static QString nativeBlob(const QString& hex);
 
     // --- a logged-in enterprise
     // Loads the demo developer (示范花园: two buildings of six floors, two units a floor, with their

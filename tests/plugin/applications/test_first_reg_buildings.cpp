@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -228,19 +229,36 @@ TEST_F(FirstRegBuildings, APickLoadsTheFreeUnitsWithTheirStatus) {
             EXPECT_EQ(b->GetCQJY_KFS().AsInteger("CQJY_KFSSN"), host.demo().developerSn);
             const auto list = b->GetCQJY_FWFHBList().All();
             ASSERT_EQ(list.size(), host.demo().unitsPerBuilding - 1) << "the confirmed unit stays out";
+            // The query names no order: units are found by their keys.
+            const auto unit = [](const auto& units, const QString& key) -> TCQJY_FWFHB* {
+                for (TCQJY_FWFHB* u : units)
+                    if (u->AsString("CQJY_FWFHSN") == key)
+                        return u;
+                ADD_FAILURE() << "no unit " << key.toStdString();
+                return nullptr;
+            };
             const std::unique_ptr<TCQJY_SPF> fresh(c.GetDetailHouse(QString::number(b1)));
-            EXPECT_EQ(fresh->GetCQJY_FWFHBList().First()->AsString("FH_WHOLE"), "0" + list[0]->AsString("FH"))
+            TCQJY_FWFHB* groundFloor = unit(fresh->GetCQJY_FWFHBList().All(), units[1]);
+            ASSERT_NE(groundFloor, nullptr);
+            EXPECT_EQ(groundFloor->AsString("FH_WHOLE"), "0" + groundFloor->AsString("FH"))
                 << "FH_WHOLE keeps the 0";
-            EXPECT_EQ(list[1]->AsString("ZT"), "查封");
-            EXPECT_EQ(list[2]->AsString("ZT"), "未确权未售");
+            TCQJY_FWFHB* seized = unit(list, units[2]);
+            TCQJY_FWFHB* plain = unit(list, units[3]);
+            ASSERT_TRUE(seized && plain);
+            EXPECT_EQ(seized->AsString("ZT"), "查封");
+            EXPECT_EQ(plain->AsString("ZT"), "未确权未售");
             ASSERT_EQ(c.PairLists.size(), 1);
             EXPECT_EQ(c.PairLists[0].first, QString::number(b1));
             const auto& pairs = *c.PairLists[0].second;
             ASSERT_EQ(pairs.GetCount(), devCopies ? static_cast<int>(list.size()) : 0);
             if (devCopies) {
-                EXPECT_EQ(pairs.GetItems(0)->regHouse, list[0]);
-                EXPECT_EQ(pairs.GetItems(0)->jyHouse->AsString("FH_WHOLE"), list[0]->AsString("FH"));
-                EXPECT_EQ(pairs.GetItems(0)->chHouse, nullptr);
+                const auto at = std::find(list.begin(), list.end(), unit(list, units[1])) - list.begin();
+                ASSERT_LT(at, static_cast<qsizetype>(list.size()));
+                EXPECT_EQ(pairs.GetItems(static_cast<int>(at))->regHouse, list[at]);
+                EXPECT_EQ(pairs.GetItems(static_cast<int>(at))->jyHouse->AsString("FH_WHOLE"),
+                          list[at]->AsString("FH"))
+                    << "the copy leaves the floor 0 out";
+                EXPECT_EQ(pairs.GetItems(static_cast<int>(at))->chHouse, nullptr);
             }
             EXPECT_EQ(f.ui().XMZL_SPFQQW->text(), b->AsString("XMZL_SPF"));
             EXPECT_TRUE(f.ui().bcrCollect->isChecked());

@@ -396,7 +396,8 @@ TEST_F(FirstRegSurveying, FloorPlanOfTheCurrentUnit) {
     run([&](TpcFirstRegApply& c, TfrmRightsRegistryDev&) {
         TCQJY_FWFHB* u = unitAt(1, "01");
         ASSERT_TRUE(host.service().engine().executeNative(
-            "INSERT INTO FCCH_FHT (FCCH_FHTSN, BH, FHT) VALUES (99071, 'F-71', x'89504E47')"));
+            "INSERT INTO FCCH_FHT (FCCH_FHTSN, BH, FHT) VALUES (99071, 'F-71', " +
+            TestHost::nativeBlob("89504E47") + ")"));
         ASSERT_TRUE(host.service().engine().executeNative(
             QString("INSERT INTO FCCH_FHT_FWFHB (FCCH_FHTSN, CQJY_FWFHSN, ID) VALUES (99071, %1, 99071)")
                 .arg(u->AsInteger("CQJY_FWFHSN"))));

@@ -4,7 +4,6 @@
 #include "applications/upcPresellApply.h"
 #include "controls/TvqDJZHControl.h"
 #include "data/IUserManagerService.h"
-#include "data/SqliteEngine.h"
 #include "data/TdmBasicService.h"
 #include "util/Gbk.h"
 
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -28,15 +26,10 @@ constexpr int kSurveyedWithPlan = 921;
 constexpr int kSurveyedWithoutPlan = 922;
 
 void seedSurveyedPlan(TestHost& host) {
-    auto* engine = dynamic_cast<SqliteEngine*>(&host.service().engine());
-    ASSERT_NE(engine, nullptr);
-    ASSERT_EQ(
-        sqlite3_exec(
-            engine->handle(),
-            "INSERT INTO main.FCCH_CHGL_FHT (FCCH_FHTSN, BH, FCCH_FWFHSN, FHT, FCCH_CHGLSN, FCCH_SLWTH) "
-            "VALUES (931, 'FHT-1', 921, x'89504E47', 901, 'SL-1')",
-            nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    ASSERT_TRUE(host.service().engine().executeNative(
+        "INSERT INTO FCCH_CHGL_FHT (FCCH_FHTSN, BH, FCCH_FWFHSN, FHT, FCCH_CHGLSN, FCCH_SLWTH) VALUES (931, "
+        "'FHT-1', 921, " +
+        TestHost::nativeBlob("89504E47") + ", 901, 'SL-1')"));
 }
 
 TCQJY_FWFHB* addUnit(TCQJY_SPF& building, const char* room, int surveyed = 0) {

@@ -49,12 +49,11 @@ void seed(TestHost& host, const QList<Surveyed>& units) {
     }
 }
 
-void seedPlan(TestHost& host, int planKey, int surveyedUnit, const char* blob) {
+void seedPlan(TestHost& host, int planKey, int surveyedUnit, const QString& blob) {
     ASSERT_TRUE(host.service().engine().executeNative(
         QStringLiteral("INSERT INTO FCCH_CHGL_FHT (FCCH_FHTSN, BH, FCCH_FWFHSN, FHT, ID) VALUES (%1, 'P-%1', "
                        "%2, %3, %1)")
-            .arg(QString::number(kBase + planKey), QString::number(kBase + surveyedUnit),
-                 QString::fromLatin1(blob))));
+            .arg(QString::number(kBase + planKey), QString::number(kBase + surveyedUnit), blob)));
 }
 
 // A register unit of a building as the wizard holds it.
@@ -130,7 +129,7 @@ TEST(PermitSurveying, TheImportQueryGivesTheRoomTextsOracleGives) {
                 {2, 11, "1", 90, "x", "y", "", "", "A"},
                 {3, 3, "01", 90, "x", "y", "0", "B", QString()},
                 {4, 3, "02", 90, "x", "y", "3", "B", ""}});
-    seedPlan(host, 61, 4, "x'01'");
+    seedPlan(host, 61, 4, TestHost::nativeBlob("01"));
     const auto shown = w.run(false);
     EXPECT_EQ(shown.value("1"), "新增|11A|111|无");
     EXPECT_EQ(shown.value("2"), "新增|1A|111|无");
@@ -214,7 +213,7 @@ TEST(PermitSurveying, AConfirmedImportAddsAndUpdatesUnitsAndTheBuildingTotals) {
                     {2, 1, "02", 100.25},
                     {3, 2, "01", 80.5, "三室两厅", "住宅", "2", "B", "A"},
                     {4, 1, "03", 100.25}});
-        seedPlan(host, 61, 3, "x'01'");
+        seedPlan(host, 61, 3, TestHost::nativeBlob("01"));
         TCQJY_FWFHB* changed = unit(*w.building, 1, "01");
         TCQJY_FWFHB* deleted = unit(*w.building, 1, "02", TBasicDTO::stDeleted);
         TCQJY_FWFHB* present = unit(*w.building, 1, "03", TBasicDTO::stLoaded, 100.25);
@@ -296,10 +295,11 @@ TEST(PermitSurveying, TheSearchWantsABuildingAndAValidResult) {
 TEST(PermitSurveying, PlansAndDrawingsOfAUnit) {
     TestHost host;
     Import w(host);
-    seedPlan(host, 61, 1, "x'89504E47'");
+    seedPlan(host, 61, 1, TestHost::nativeBlob("89504E47"));
     seedPlan(host, 62, 2, "NULL");
     ASSERT_TRUE(host.service().engine().executeNative(
-        "INSERT INTO FCCH_FHT (FCCH_FHTSN, BH, FHT, FT) VALUES (71, 'F-71', x'89504E47', NULL)"));
+        "INSERT INTO FCCH_FHT (FCCH_FHTSN, BH, FHT, FT) VALUES (71, 'F-71', " +
+        TestHost::nativeBlob("89504E47") + ", NULL)"));
     ASSERT_TRUE(host.service().engine().executeNative(
         "INSERT INTO FCCH_FHT_FWFHB (FCCH_FHTSN, CQJY_FWFHSN, ID) VALUES (71, 600, 600)"));
     const QString work = TFrmFHT::WorkFileName();

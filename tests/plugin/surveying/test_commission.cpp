@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace surveying;
 
@@ -220,14 +221,20 @@ TEST(SurveyingCommission, OnlyTheEnterprisesPendingCommissionIsChanged) {
     TestHost host;
     Commissions f(host);
     addCommission(host, 920, -1, f.other.sysUserSn, f.surveyor(0));
-    for (const QString& key : {QString("920"), f.demoKey(), QString("404"), QString("1' or '1'='1")}) {
+    const QString refused = "对不起，只有本企业拟定中的委托测绘才能修改！";
+    // A text key against the NUMBER key finds nothing on the embedded engine; the server refuses
+    // it as an invalid number, as Oracle does (ORA-01722), and the read is told as failed.
+    const QString hostile = TestHost::onPostgres() ? "对不起，委托测绘读取失败，请稍后再试。" : refused;
+    const std::pair<QString, QString> cases[] = {
+        {"920", refused}, {f.demoKey(), refused}, {"404", refused}, {"1' or '1'='1", hostile}};
+    for (const auto& [key, says] : cases) {
         SCOPED_TRACE(key.toStdString());
         host.user().clearMessages();
         f.controller.Mode = "修改";
         f.controller.ChglSN = key;
         EXPECT_FALSE(f.controller.ShowModalPage());
         EXPECT_TRUE(host.user().formsShown().empty());
-        EXPECT_EQ(host.user().lastMessage().text, "对不起，只有本企业拟定中的委托测绘才能修改！");
+        EXPECT_EQ(host.user().lastMessage().text, says);
     }
 }
 
