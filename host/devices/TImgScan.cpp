@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
+#include <QThread>
 #include <sane/sane.h>
 
 namespace {
@@ -117,6 +118,12 @@ int TImgScan::StartScan() {
         return 1;
     }
     const bool ok = scanPage();
+    if (!ok) {
+        // Broken off mid-page: some backends cancel their reader thread asynchronously, and one
+        // caught inside malloc never ends, so the cancel below would wait for ever. Give a reader
+        // that has just started the moment it needs to finish or block on its pipe.
+        QThread::msleep(200);
+    }
     sane_cancel(asHandle(handle_));
     return ok ? 0 : 1;
 }
