@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/OracleTranslator.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -119,6 +121,43 @@ protected:
     void clearError() {
         lastError_.clear();
         lastErrorBusy_ = false;
+    }
+
+    // The statement text as errors quote it: on one line, at most 300 characters.
+    static QString shortened(const QString& sql) {
+        QString s = sql.simplified();
+        if (s.size() > 300)
+            s = s.left(300) + QStringLiteral("...");
+        return s;
+    }
+
+    // What every engine does with a translated statement before it runs it: an untranslatable or
+    // (for a query) writing statement is refused, one without engine statements is done, and the
+    // fault plan may fail the Nth statement of the open transaction (counted in statementNo).
+    enum class Admission { Run, Done, Refused };
+    Admission admit(const oraql::Translation& t, const QString& oracleSql, bool readOnly, bool inTransaction,
+                    int& statementNo) {
+        if (!t.ok) {
+            fail(QStringLiteral("%1 in: %2").arg(t.error, shortened(oracleSql)));
+            return Admission::Refused;
+        }
+        if (readOnly && (t.writes || t.kind != oraql::StatementKind::Select)) {
+            fail(QStringLiteral("only a query is allowed here: %1").arg(shortened(oracleSql)));
+            return Admission::Refused;
+        }
+        if (t.statements.isEmpty())
+            return Admission::Done;
+        if (inTransaction) {
+            ++statementNo;
+            if (faults_.failStatement > 0 && statementNo == faults_.failStatement) {
+                ++faults_.failedStatements;
+                fail(QStringLiteral("injected fault: statement %1 of the transaction failed in: %2")
+                         .arg(statementNo)
+                         .arg(shortened(oracleSql)));
+                return Admission::Refused;
+            }
+        }
+        return Admission::Run;
     }
 
     FaultPlan faults_;

@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kCacheLimit = 256;
 
-QString shortened(const QString& sql) {
-    QString s = sql.simplified();
-    if (s.size() > 300)
-        s = s.left(300) + QStringLiteral("...");
-    return s;
-}
-
 bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(stmt, index) == SQLITE_OK;
@@ -444,21 +437,13 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
     options.parameterise = true;
     options.database = db_;
     const oraql::Translation t = oraql::translateToSqlite(oracleSql, options);
-    if (!t.ok)
-        return fail(QStringLiteral("%1 in: %2").arg(t.error, shortened(oracleSql)));
-    if (readOnly && (t.writes || t.kind != oraql::StatementKind::Select))
-        return fail(QStringLiteral("only a query is allowed here: %1").arg(shortened(oracleSql)));
-    if (t.statements.isEmpty())
+    switch (admit(t, oracleSql, readOnly, inTransaction_, statementNo_)) {
+    case Admission::Refused:
+        return false;
+    case Admission::Done:
         return true;
-
-    if (inTransaction_) {
-        ++statementNo_;
-        if (faults_.failStatement > 0 && statementNo_ == faults_.failStatement) {
-            ++faults_.failedStatements;
-            return fail(QStringLiteral("injected fault: statement %1 of the transaction failed in: %2")
-                            .arg(statementNo_)
-                            .arg(shortened(oracleSql)));
-        }
+    case Admission::Run:
+        break;
     }
 
     const auto explain = [&]() {

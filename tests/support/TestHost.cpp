@@ -46,7 +46,9 @@ PostgresEngine* server(QString* error) {
     if (!engine || !engine->executeNative(QStringLiteral("SELECT 1"))) {
         PostgresEngine::Options options;
         options.connection = serverConnection();
-        options.busyTimeoutMs = 10000;
+        // It waits on the advisory lock of the templates, which every test program of a fresh
+        // server builds in turn: longer than any busy timeout of a test.
+        options.busyTimeoutMs = 300000;
         engine = PostgresEngine::open(options, error);
     }
     return engine.get();

@@ -32,13 +32,6 @@ constexpr int kPreparedLimit = 512;
 // Installing the helper functions is serialised across connections by this advisory lock.
 constexpr qint64 kRuntimeLock = 0x51756f726c697468;
 
-QString shortened(const QString& sql) {
-    QString s = sql.simplified();
-    if (s.size() > 300)
-        s = s.left(300) + QStringLiteral("...");
-    return s;
-}
-
 QString quoteIdentifier(const QString& name) {
     QString q = name;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -846,21 +839,13 @@ bool PostgresEngine::run(const QString& oracleSql, QueryResult* result, int maxR
     if (!inTransaction_ && !ensureConnection())
         return false;
     const oraql::Translation t = translate(oracleSql, true);
-    if (!t.ok)
-        return fail(QStringLiteral("%1 in: %2").arg(t.error, shortened(oracleSql)));
-    if (readOnly && (t.writes || t.kind != oraql::StatementKind::Select))
-        return fail(QStringLiteral("only a query is allowed here: %1").arg(shortened(oracleSql)));
-    if (t.statements.isEmpty())
+    switch (admit(t, oracleSql, readOnly, inTransaction_, statementNo_)) {
+    case Admission::Refused:
+        return false;
+    case Admission::Done:
         return true;
-
-    if (inTransaction_) {
-        ++statementNo_;
-        if (faults_.failStatement > 0 && statementNo_ == faults_.failStatement) {
-            ++faults_.failedStatements;
-            return fail(QStringLiteral("injected fault: statement %1 of the transaction failed in: %2")
-                            .arg(statementNo_)
-                            .arg(shortened(oracleSql)));
-        }
+    case Admission::Run:
+        break;
     }
 
     const auto explain = [&]() {
