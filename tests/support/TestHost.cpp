@@ -6,6 +6,7 @@
 #include "data/OracleValues.h"
 #include "data/ProgramDatabase.h"
 #include "data/RecordCatalogBridge.h"
+#include "data/SqlScript.h"
 #include "data/TdmBasicService.h"
 #include "data/UserAccounts.h"
 #include "data/postgres/PostgresEngine.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -75,15 +75,17 @@ QString postgresTemplate(QString* error) {
     if (!admin)
         return QString();
     const SchemaSource source = SchemaSource::builtIn();
+    // Named after what it is built from as this program prints it for the server, so that the
+    // test programs of one build share one template and a changed printer makes a new one.
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(source.schema.toUtf8());
-    for (const QString& seed : source.seeds)
-        hash.addData(seed.toUtf8());
-    // A rebuilt program may translate the schema differently: its own template.
-    hash.addData(QFileInfo(QCoreApplication::applicationFilePath())
-                     .lastModified()
-                     .toString(Qt::ISODateWithMs)
-                     .toUtf8());
+    QStringList scripts{source.schema};
+    scripts += source.seeds;
+    for (const QString& script : std::as_const(scripts)) {
+        for (const QString& statement : sqlscript::split(script)) {
+            const oraql::Translation t = oraql::translateToPostgres(statement);
+            hash.addData((t.ok ? t.statements.join(QLatin1Char('\n')) : statement).toUtf8());
+        }
+    }
     hash.addData(oraql::postgresRuntimeStatements().join(QLatin1Char('\n')).toUtf8());
     const QString wanted =
         QStringLiteral("quorlith_template_v%1_%2")
