@@ -123,6 +123,27 @@ protected:
         lastErrorBusy_ = false;
     }
 
+    // A write outside a transaction runs in a transaction of its own, spared the statement and
+    // commit faults; `explain` adds the statement to the reason of a failure.
+    template <class Run, class Explain> bool runInOwnTransaction(Run&& run, Explain&& explain) {
+        if (!beginTransaction())
+            return explain();
+        const FaultPlan saved = faults_;
+        faults_.failStatement = 0;
+        faults_.failCommit = false;
+        if (!run()) {
+            const QString why = lastError();
+            const bool busy = lastErrorIsBusy();
+            rollback();
+            faults_ = saved;
+            fail(why, busy);
+            return explain();
+        }
+        const bool committed = commit();
+        faults_ = saved;
+        return committed || explain();
+    }
+
     // The statement text as errors quote it: on one line, at most 300 characters.
     static QString shortened(const QString& sql) {
         QString s = sql.simplified();

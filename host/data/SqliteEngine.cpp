@@ -471,24 +471,7 @@ bool SqliteEngine::run(const QString& oracleSql, QueryResult* result, int maxRow
         return nativeStep("RELEASE oracle_statement") || explain();
     }
     // A write outside a transaction runs in a transaction of its own.
-    if (!beginTransaction())
-        return explain();
-    statementNo_ = 0;
-    const FaultPlan saved = faults_;
-    faults_.failStatement = 0;
-    faults_.failCommit = false;
-    const bool ok = runTranslated(t, result, maxRows);
-    if (!ok) {
-        const QString why = lastError();
-        const bool busy = lastErrorIsBusy();
-        rollback();
-        faults_ = saved;
-        fail(why, busy);
-        return explain();
-    }
-    const bool committed = commit();
-    faults_ = saved;
-    return committed || explain();
+    return runInOwnTransaction([&] { return runTranslated(t, result, maxRows); }, explain);
 }
 
 bool SqliteEngine::beginTransaction() {

@@ -854,22 +854,7 @@ bool PostgresEngine::run(const QString& oracleSql, QueryResult* result, int maxR
     if (inTransaction_ || (t.statements.size() == 1 && !t.writes))
         return runTranslated(t, result, maxRows) || explain();
     // A write outside a transaction runs in a transaction of its own.
-    if (!beginTransaction())
-        return explain();
-    const FaultPlan saved = faults_;
-    faults_.failStatement = 0;
-    faults_.failCommit = false;
-    if (!runTranslated(t, result, maxRows)) {
-        const QString why = lastError();
-        const bool busy = lastErrorIsBusy();
-        rollback();
-        faults_ = saved;
-        fail(why, busy);
-        return explain();
-    }
-    const bool committed = commit();
-    faults_ = saved;
-    return committed || explain();
+    return runInOwnTransaction([&] { return runTranslated(t, result, maxRows); }, explain);
 }
 
 bool PostgresEngine::beginTransaction() {
