@@ -537,27 +537,15 @@ qint64 SqliteEngine::writeBlob(const SchemaObject& table, const QString& column,
         fail(QStringLiteral("injected fault: the upload failed"));
         return -1;
     }
-    const bool own = !inTransaction_;
-    if (own && !beginTransaction())
-        return -1;
-    const qint64 before = sqlite3_total_changes64(db_);
-    const bool ok = runStatement(sql, {QVariant(data), QVariant(key)}, {}, nullptr, -1, false);
-    const qint64 changed = sqlite3_total_changes64(db_) - before;
-    if (!ok) {
-        const QString why = lastError();
-        if (own)
-            rollback();
-        fail(why);
-        return -1;
-    }
-    if (own) {
-        const bool failCommit = std::exchange(faults_.failCommit, false);
-        const bool committed = commit();
-        faults_.failCommit = failCommit;
-        if (!committed)
-            return -1;
-    }
-    return changed;
+    qint64 changed = 0;
+    const auto write = [&] {
+        const qint64 before = sqlite3_total_changes64(db_);
+        const bool written = runStatement(sql, {QVariant(data), QVariant(key)}, {}, nullptr, -1, false);
+        changed = sqlite3_total_changes64(db_) - before;
+        return written;
+    };
+    const bool ok = inTransaction_ ? write() : runInOwnTransaction(write, [] { return false; });
+    return ok ? changed : -1;
 }
 
 QVector<SchemaObject> SqliteEngine::schemaObjects() {

@@ -928,23 +928,10 @@ qint64 PostgresEngine::writeBlob(const SchemaObject& table, const QString& colum
         fail(QStringLiteral("injected fault: the upload failed"));
         return -1;
     }
-    const bool own = !inTransaction_;
-    if (own && !beginTransaction())
-        return -1;
     qint64 changed = 0;
-    if (!runStatement(sql, {QVariant(data), QVariant(key)}, nullptr, -1, false, &changed)) {
-        const QString why = lastError();
-        if (own)
-            rollback();
-        fail(why);
-        return -1;
-    }
-    if (own) {
-        const bool failCommit = std::exchange(faults_.failCommit, false);
-        const bool committed = commit();
-        faults_.failCommit = failCommit;
-        if (!committed)
-            return -1;
-    }
-    return changed;
+    const auto write = [&] {
+        return runStatement(sql, {QVariant(data), QVariant(key)}, nullptr, -1, false, &changed);
+    };
+    const bool ok = inTransaction_ ? write() : runInOwnTransaction(write, [] { return false; });
+    return ok ? changed : -1;
 }
